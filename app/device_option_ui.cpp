@@ -1,6 +1,7 @@
 #include "app/device_option_ui.h"
 
 #include "devices/halvorin_usb_device.h"
+#include "devices/light_ticker.h"
 #include "hid/hid_catalogue.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
@@ -46,7 +47,9 @@ QString ImageString(const QString& file)
     return QStringLiteral("file='%1'").arg(file);
 }
 
-constexpr UINT kPreviewMs = 5;
+// The lights change at most once per tick of their thread: looking more often
+// only wakes the window for nothing.
+constexpr UINT kPreviewMs = UINT(q31::devices::CLightTicker::kTick.count());
 constexpr UINT kQuietPreviewMs = 50;
 // Nobody sees the page: only the device's own lights wait on the first change.
 constexpr UINT kUnseenQuietPreviewMs = 200;
