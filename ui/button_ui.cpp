@@ -55,10 +55,22 @@ bool CButtonUI::event(QEvent* event)
     QString name, value;
     if (q31::ui::ReadAttributeEvent(this, event, &name, &value))
         SetAttribute(name, value);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
-        event->type() == QEvent::PaletteChange || event->type() == QEvent::ScreenChangeInternal)
+    if (ChangesLook(*event))
         m_themeFace.Clear();
+    // Every paint asks for the icon size, and under a style sheet each answer
+    // is a rule lookup: the style's size is taken once per style instead.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
+        setIconSize(QSize());
+        setIconSize(iconSize());
+    }
     return QPushButton::event(event);
+}
+
+bool CButtonUI::ChangesLook(const QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    return type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange ||
+           type == QEvent::ScreenChangeInternal;
 }
 
 bool CButtonUI::DrawsItself() const
@@ -68,15 +80,19 @@ bool CButtonUI::DrawsItself() const
 
 void CButtonUI::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    PaintButton(painter);
+}
+
+void CButtonUI::PaintButton(QPainter& painter)
+{
     if (!DrawsItself()) {
-        QPainter painter(this);
         QStyleOptionButton option;
         initStyleOption(&option);
         m_themeFace.Paint(painter, *this, option);
         PaintStatusImage(painter);
         return;
     }
-    QPainter painter(this);
     PaintBkColor(painter);
     PaintStatusImage(painter);
     PaintText(painter);

@@ -23,6 +23,8 @@ public:
     DWORD GetBkColor() const { return m_look.GetBkColor(); }
     void SetForeImage(const QString& image);
     QString GetForeImage() const { return m_foreImage; }
+    // Draws the button with a painter whose origin is the button's top left.
+    void PaintButton(QPainter& painter);
 
 protected:
     bool event(QEvent* event) override;
@@ -37,6 +39,8 @@ protected:
     // status images (overlays of subclasses) still come on top.
     bool DrawsItself() const;
     bool IsHot() const { return underMouse(); }
+    // Events after which what was drawn before may look different.
+    static bool ChangesLook(const QEvent& event);
 
 private:
     q31::ui::CControlLook m_look;
