@@ -1,5 +1,6 @@
 #include "controls/device_key_button_ui.h"
 
+#include "controls/select_panel_ui.h"
 #include "ui/paint_manager.h"
 #include "ui/render_engine.h"
 
@@ -41,6 +42,21 @@ void CDeviceKeyButtonUI::SetKeySetBadgeHidden(bool hidden)
     update();
 }
 
+bool CDeviceKeyButtonUI::event(QEvent* event)
+{
+    if (ChangesLook(*event))
+        m_light.Clear();
+    return CButtonUI::event(event);
+}
+
+void CDeviceKeyButtonUI::paintEvent(QPaintEvent* event)
+{
+    // A key on a select panel is drawn by the panel, with the panel's painter.
+    if (qobject_cast<const CSelectPanelUI*>(parentWidget()))
+        return;
+    CButtonUI::paintEvent(event);
+}
+
 void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!isEnabled() || !rect().contains(event->position().toPoint())) {
@@ -59,7 +75,7 @@ void CDeviceKeyButtonUI::PaintStatusImage(QPainter& painter)
 {
     CButtonUI::PaintStatusImage(painter);
     if (m_lightShown)
-        CRenderEngine::DrawImageString(painter, rect(), m_lightImage, QString(), m_lightColour, m_lightLevel, true);
+        m_light.Paint(painter, rect(), m_lightImage, m_lightColour, m_lightLevel);
     if (!m_keySetBadgeHidden)
         CRenderEngine::DrawImageString(painter, rect(), m_keySetImage, QString(), 0, 0, false);
 }

@@ -6,6 +6,7 @@
 // "gmnametextcolor" (accepted, no effect). Sends "dbclick" on a double click.
 #include "platform/win_types.h"
 #include "ui/button_ui.h"
+#include "ui/tinted_layer.h"
 
 class CDeviceKeyButtonUI : public CButtonUI {
     Q_OBJECT
@@ -27,11 +28,14 @@ public:
     bool IsKeySetBadgeHidden() const { return m_keySetBadgeHidden; }
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void PaintStatusImage(QPainter& painter) override;
 
 private:
     QString m_lightImage;
+    CTintedLayer m_light;
     QString m_keySetImage;
     bool m_lightShown = false;
     DWORD m_lightColour = 255;

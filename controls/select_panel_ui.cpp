@@ -4,6 +4,8 @@
 #include "ui/paint_manager.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -48,11 +50,29 @@ void CSelectPanelUI::mouseReleaseEvent(QMouseEvent* event)
         manager->SendNotify(this, QStringLiteral("click_select_end"));
 }
 
+QList<CDeviceKeyButtonUI*> CSelectPanelUI::KeyButtons() const
+{
+    return findChildren<CDeviceKeyButtonUI*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void CSelectPanelUI::MarkKeyButtons()
 {
-    const auto buttons = findChildren<CDeviceKeyButtonUI*>(QString(), Qt::FindDirectChildrenOnly);
-    for (CDeviceKeyButtonUI* button : buttons) {
+    for (CDeviceKeyButtonUI* button : KeyButtons()) {
         if (button->GetClass() == QLatin1String("DeviceKeyButton"))
             button->SetSelected(button->geometry().intersects(m_selection) ? 1 : 0);
+    }
+}
+
+void CSelectPanelUI::paintEvent(QPaintEvent* event)
+{
+    CVerticalLayoutUI::paintEvent(event);
+    QPainter painter(this);
+    for (CDeviceKeyButtonUI* button : KeyButtons()) {
+        const QRect area = button->geometry();
+        if (button->isHidden() || !event->region().intersects(area))
+            continue;
+        painter.translate(area.topLeft());
+        button->PaintButton(painter);
+        painter.translate(-area.topLeft());
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The container of a device page's key and light buttons. Dragging a rectangle
 // over it marks the key buttons it touches as selected and sends
-// "click_select_end"; a click without movement selects nothing.
+// "click_select_end"; a click without movement selects nothing. It draws the
+// key buttons it holds itself, with one painter: a live light preview repaints
+// every key many times a second, and a painter per key costs more than its pixels.
 #include "ui/container_ui.h"
+
+class CDeviceKeyButtonUI;
 
 #include <QPoint>
 #include <QRect>
@@ -17,12 +21,14 @@ public:
     QRect GetSelectionRect() const { return m_selection; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void MarkKeyButtons();
+    QList<CDeviceKeyButtonUI*> KeyButtons() const;
 
     bool m_pressed = false;
     bool m_dragging = false;

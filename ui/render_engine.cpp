@@ -130,22 +130,33 @@ QColor TintColour(DWORD colour, int level)
     return QColor(int(red * brightness), int(green * brightness), int(blue * brightness));
 }
 
-// The colour through the image's alpha. Done by hand: a painter on a small
-// image costs more than the pixels, and lit keys are tinted on every repaint.
-QImage Tinted(const QImage& image, const QColor& colour)
+// The colour through the image's alpha, within part of the image. Done by
+// hand: a painter on a small image costs more than the pixels, and lit keys
+// are tinted on every repaint.
+void TintInto(const QImage& image, const QColor& colour, QImage& into, const QRect& part)
 {
-    QImage tinted(image.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.setDevicePixelRatio(image.devicePixelRatio());
+    if (into.size() != image.size() || into.format() != QImage::Format_ARGB32_Premultiplied) {
+        into = QImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+        into.fill(Qt::transparent);
+    }
+    into.setDevicePixelRatio(image.devicePixelRatio());
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect area = part & source.rect();
     const int red = colour.red(), green = colour.green(), blue = colour.blue();
-    for (int y = 0; y < source.height(); ++y) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* to = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-        for (int x = 0; x < source.width(); ++x) {
+        auto* to = reinterpret_cast<QRgb*>(into.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
             const int alpha = qAlpha(from[x]);
             to[x] = qRgba(red * alpha / 255, green * alpha / 255, blue * alpha / 255, alpha);
         }
     }
+}
+
+QImage Tinted(const QImage& image, const QColor& colour)
+{
+    QImage tinted;
+    TintInto(image, colour, tinted, image.rect());
     return tinted;
 }
 
@@ -210,21 +221,50 @@ const QImage& StretchedNinePatch(const QImage& image, const QMargins& source, co
 
 }  // namespace
 
+namespace {
+
+bool IsPlain(const TDrawInfo& info)
+{
+    return info.rcCorner.isNull() && !info.bTiledX && !info.bTiledY && info.uFade == 255;
+}
+
+QRect DestRect(const TDrawInfo& info, const QRect& rcItem, double scale)
+{
+    return info.rcDest.isNull() ? rcItem : ScaleRect(info.rcDest, scale).translated(rcItem.topLeft());
+}
+
+// A stretched image is rendered at the pixels it covers; framed and tiled ones at their own size.
+LoadedImage LoadForDest(const TDrawInfo& info, const QRect& dest, double scale, double ratio)
+{
+    const bool stretched = info.rcCorner.isNull() && !info.bTiledX && !info.bTiledY;
+    return LoadPart(info, stretched ? (QSizeF(dest.size()) * ratio).toSize() : QSize(), scale * ratio);
+}
+
+double PixelRatio(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+}  // namespace
+
 bool CRenderEngine::DrawImage(QPainter& painter, const QRect& rcItem, const TDrawInfo& info, DWORD tintColour,
                               int level, bool tint)
 {
     const double scale = DpiScale(painter);
-    const QRect dest = info.rcDest.isNull() ? rcItem : ScaleRect(info.rcDest, scale).translated(rcItem.topLeft());
+    const QRect dest = DestRect(info, rcItem, scale);
     if (dest.isEmpty())
         return true;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const bool stretched = info.rcCorner.isNull() && !info.bTiledX && !info.bTiledY;
-    LoadedImage loaded = LoadPart(info, stretched ? (QSizeF(dest.size()) * ratio).toSize() : QSize(), scale * ratio);
+    const double ratio = PixelRatio(painter);
+    LoadedImage loaded = LoadForDest(info, dest, scale, ratio);
     QImage& image = loaded.image;
     if (image.isNull())
         return false;
     if (tint)
         image = Tinted(image, TintColour(tintColour, level));
+    if (IsPlain(info)) {
+        DrawStretched(painter, dest, image, image.rect());
+        return true;
+    }
 
     painter.save();
     painter.setOpacity(painter.opacity() * info.uFade / 255.0);
@@ -239,13 +279,59 @@ bool CRenderEngine::DrawImage(QPainter& painter, const QRect& rcItem, const TDra
             DrawNinePatch(painter, dest, image, source, target, info.bHole);
         else
             painter.drawImage(dest.topLeft(), StretchedNinePatch(image, source, target, info.bHole, dest.size(), ratio));
-    } else if (info.bTiledX || info.bTiledY) {
-        painter.drawTiledPixmap(dest, QPixmap::fromImage(image));
     } else {
-        painter.drawImage(dest, image);
+        painter.drawTiledPixmap(dest, QPixmap::fromImage(image));
     }
     painter.restore();
     return true;
+}
+
+std::optional<CRenderEngine::PlacedImage> CRenderEngine::PlainImage(QPainter& painter, const QRect& rcItem,
+                                                                    const QString& image)
+{
+    const std::optional<TDrawInfo> info = ParseCached(image);
+    if (!info || !IsPlain(*info))
+        return std::nullopt;
+    const double scale = DpiScale(painter);
+    const QRect dest = DestRect(*info, rcItem, scale);
+    if (dest.isEmpty())
+        return std::nullopt;
+    LoadedImage loaded = LoadForDest(*info, dest, scale, PixelRatio(painter));
+    if (loaded.image.isNull())
+        return std::nullopt;
+    return PlacedImage{dest, loaded.image};
+}
+
+void CRenderEngine::DrawStretched(QPainter& painter, const QRect& dest, const QImage& image, const QRect& part)
+{
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (part == image.rect()) {
+        painter.drawImage(dest, image);
+    } else {
+        const double sx = double(dest.width()) / image.width(), sy = double(dest.height()) / image.height();
+        const QRectF target(dest.x() + part.x() * sx, dest.y() + part.y() * sy, part.width() * sx, part.height() * sy);
+        painter.drawImage(target, image, QRectF(part));
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void CRenderEngine::Tint(const QImage& shape, DWORD tintColour, int level, QImage& into, const QRect& part)
+{
+    TintInto(shape, TintColour(tintColour, level), into, part);
+}
+
+QRect CRenderEngine::OpaquePart(const QImage& image)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect part;
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                part |= QRect(x, y, 1, 1);
+    }
+    return part;
 }
 
 std::optional<TDrawInfo> CRenderEngine::ParseCached(const QString& image)
