@@ -234,6 +234,7 @@ TEST_F(Q31ctlEffectFramesTest, ModeOptionsAreCheckedWhereTheyEnter)
              {"effect-frames", "--device", "keyboard", "--custom", "x.light", "--seed", "2", "--passes", "1"},
              {"effect-frames", "--device", "keyboard", "--mode", "7", "--keys", "x:1@1", "--passes", "1"},
              {"effect-frames", "--device", "keyboard", "--mode", "7", "--keys", "p:170@1", "--passes", "1"},
+             {"effect-frames", "--device", "keyboard", "--mode", "7", "--keys", "p:5@0", "--passes", "1"},
              {"effect-frames", "--device", "keyboard", "--mode", "30", "--levels", "1,2", "--passes", "1"},
              {"effect-frames", "--device", "keyboard", "--mode", "29", "--bands", "/none/such", "--passes", "1"},
          }) {

@@ -95,8 +95,12 @@ std::vector<KeyEvent> ParseKeys(const std::string& text)
         const std::size_t at = item.find('@');
         if (colon != 1 || at == std::string::npos || at < colon || (item[0] != 'p' && item[0] != 'r'))
             throw UsageError{"--keys: p:POS@PASS or r:POS@PASS, not \"" + item + "\""};
+        const int pass = int(NumberArgument(item.substr(at + 1), kMostPasses, "--keys pass"));
+        // Passes count from 1: an event before "pass 0" would silently never happen.
+        if (pass == 0)
+            throw UsageError{"--keys: PASS counts from 1, not \"" + item + "\""};
         keys.push_back({int(NumberArgument(item.substr(2, at - 2), devices::kEffectLights - 1, "--keys position")),
-                        item[0] == 'p' ? 1 : 2, int(NumberArgument(item.substr(at + 1), kMostPasses, "--keys pass"))});
+                        item[0] == 'p' ? 1 : 2, pass});
     }
     return keys;
 }
