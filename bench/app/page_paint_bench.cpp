@@ -1,5 +1,3 @@
-#include <map>
-#include <cstdio>
 // What one picture of the keyboard page's live lights costs the UI thread:
 // every key gets a new colour, the keyboard hands the colours to its key
 // buttons, and the key panel is painted at once, as the window's next paint
@@ -50,12 +48,7 @@ void BM_KeyboardPagePicture(benchmark::State& state)
         if (entry->GetDevice() == keyboard)
             entry->SelectPage();
     }
-    QWidget* panel = keyboard->GetSelectPanel();
-    for (QWidget* w = panel; w; w = w->parentWidget())
-        fprintf(stderr, "anc %s %s styled=%d autofill=%d opaque=%d nosys=%d translucent=%d\n", w->metaObject()->className(), qPrintable(w->objectName()), w->testAttribute(Qt::WA_StyledBackground), w->autoFillBackground(), w->testAttribute(Qt::WA_OpaquePaintEvent), w->testAttribute(Qt::WA_NoSystemBackground), w->testAttribute(Qt::WA_TranslucentBackground));
-    { std::map<QString,int> c; for (QWidget* w : panel->findChildren<QWidget*>()) c[QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" styled=%1 autofill=%2").arg(w->testAttribute(Qt::WA_StyledBackground)).arg(w->autoFillBackground())]++; for (auto& [k,v]:c) fprintf(stderr, "child %s %d\n", qPrintable(k), v); }
-    if (getenv("EXP_OPAQUE")) panel->setAttribute(Qt::WA_OpaquePaintEvent);
-    if (getenv("EXP_NOKEYS")) for (QWidget* w : panel->findChildren<QWidget*>()) w->setUpdatesEnabled(false);
+    CSelectPanelUI* panel = keyboard->GetSelectPanel();
     std::uint32_t picture = 0;
     std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
@@ -63,7 +56,8 @@ void BM_KeyboardPagePicture(benchmark::State& state)
             keyboard->SetDevedOzirav(light, MovingColour(picture, light));
         const auto start = std::chrono::steady_clock::now();
         keyboard->PaintLedPreview();
-        panel->repaint();
+        panel->update();
+        QCoreApplication::sendPostedEvents();
         const auto spent = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(std::chrono::duration<double>(spent).count());
         total += spent;
