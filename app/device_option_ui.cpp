@@ -54,8 +54,8 @@ constexpr UINT kQuietPreviewMs = 50;
 // Nobody sees the page: only the device's own lights wait on the first change.
 constexpr UINT kUnseenQuietPreviewMs = 200;
 constexpr int kQuietPreviewsBeforeSlowing = 40;
-// The effects step every 5 ms, but lights that glide need no more than
-// about 25 pictures a second, and painting all the keys is what costs.
+// The effects step at most once per tick, but lights that glide need no more
+// than about 25 pictures a second, and painting all the keys is what costs.
 constexpr qint64 kPanelPaintMs = 40;
 constexpr UINT kRetryConnectedMs = 3000;
 constexpr UINT kFirstPowerMs = 50;
@@ -169,7 +169,7 @@ void CDeviceOptionUI::OnPreview()
         m_panelPainted.start();
     }
     m_panelWasShown = panelShown;
-    // Lights that stand still need no 5 ms cadence; the first change brings it back.
+    // Lights that stand still need no look every tick; the first change brings it back.
     m_quietPreviews = changed ? 0 : m_quietPreviews + 1;
     if (m_quietPreviews < kQuietPreviewsBeforeSlowing)
         StartPreview(kPreviewMs);

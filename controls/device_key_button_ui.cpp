@@ -44,7 +44,7 @@ void CDeviceKeyButtonUI::SetKeySetBadgeHidden(bool hidden)
 
 bool CDeviceKeyButtonUI::event(QEvent* event)
 {
-    if (ChangesLook(*event))
+    if (q31::ui::ChangesLook(*event))
         m_light.Clear();
     return CButtonUI::event(event);
 }

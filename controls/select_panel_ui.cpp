@@ -9,6 +9,19 @@
 
 #include <algorithm>
 
+CSelectPanelUI::CSelectPanelUI(QWidget* parent) : CVerticalLayoutUI(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+bool CSelectPanelUI::event(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (q31::ui::ChangesLook(*event) || type == QEvent::ActivationChange || type == QEvent::EnabledChange)
+        m_backdrop.Clear();
+    return CVerticalLayoutUI::event(event);
+}
+
 void CSelectPanelUI::mousePressEvent(QMouseEvent* event)
 {
     CVerticalLayoutUI::mousePressEvent(event);
@@ -65,8 +78,8 @@ void CSelectPanelUI::MarkKeyButtons()
 
 void CSelectPanelUI::paintEvent(QPaintEvent* event)
 {
-    CVerticalLayoutUI::paintEvent(event);
     QPainter painter(this);
+    m_backdrop.Paint(painter, *this, [this](QPainter& own) { PaintBackground(own); });
     for (CDeviceKeyButtonUI* button : KeyButtons()) {
         const QRect area = button->geometry();
         if (button->isHidden() || !event->region().intersects(area))

@@ -55,7 +55,7 @@ bool CButtonUI::event(QEvent* event)
     QString name, value;
     if (q31::ui::ReadAttributeEvent(this, event, &name, &value))
         SetAttribute(name, value);
-    if (ChangesLook(*event))
+    if (q31::ui::ChangesLook(*event))
         m_themeFace.Clear();
     // Every paint asks for the icon size, and under a style sheet each answer
     // is a rule lookup: the style's size is taken once per style instead.
@@ -64,13 +64,6 @@ bool CButtonUI::event(QEvent* event)
         setIconSize(iconSize());
     }
     return QPushButton::event(event);
-}
-
-bool CButtonUI::ChangesLook(const QEvent& event)
-{
-    const QEvent::Type type = event.type();
-    return type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange ||
-           type == QEvent::ScreenChangeInternal;
 }
 
 bool CButtonUI::DrawsItself() const

@@ -39,8 +39,6 @@ protected:
     // status images (overlays of subclasses) still come on top.
     bool DrawsItself() const;
     bool IsHot() const { return underMouse(); }
-    // Events after which what was drawn before may look different.
-    static bool ChangesLook(const QEvent& event);
 
 private:
     q31::ui::CControlLook m_look;

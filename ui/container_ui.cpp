@@ -1,5 +1,7 @@
 #include "ui/container_ui.h"
 
+#include "ui/backdrop.h"
+
 #include <QBoxLayout>
 #include <QPainter>
 #include <QStyleOption>
@@ -13,8 +15,14 @@ bool CContainerUI::SetAttribute(const QString& name, const QString& value)
 {
     const bool known = m_look.SetAttribute(name.toLower(), value);
     if (known)
-        update();
+        LookChanged();
     return known;
+}
+
+void CContainerUI::LookChanged()
+{
+    CBackdrop::ClearAll();
+    update();
 }
 
 void CContainerUI::Add(QWidget* control)
@@ -34,13 +42,13 @@ QLayout* CContainerUI::MakeLayout()
 void CContainerUI::SetBkColor(DWORD colour)
 {
     m_look.SetBkColor(colour);
-    update();
+    LookChanged();
 }
 
 void CContainerUI::SetBkImage(const QString& image)
 {
     m_look.SetBkImage(image);
-    update();
+    LookChanged();
 }
 
 bool CContainerUI::event(QEvent* event)
@@ -54,6 +62,11 @@ bool CContainerUI::event(QEvent* event)
 void CContainerUI::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    PaintBackground(painter);
+}
+
+void CContainerUI::PaintBackground(QPainter& painter)
+{
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);

@@ -26,10 +26,14 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The theme's background and the look's, which paintEvent paints.
+    void PaintBackground(QPainter& painter);
     // The layout Add uses when the container has none yet.
     virtual QLayout* MakeLayout();
 
 private:
+    void LookChanged();
+
     q31::ui::CControlLook m_look;
 };
 

@@ -19,6 +19,13 @@ QString GetUserData(const QWidget* control)
     return control->property("userdata").toString();
 }
 
+bool ChangesLook(const QEvent& event)
+{
+    const QEvent::Type type = event.type();
+    return type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange ||
+           type == QEvent::ScreenChangeInternal;
+}
+
 bool ReadAttributeEvent(const QObject* control, QEvent* event, QString* name, QString* value)
 {
     if (event->type() != QEvent::DynamicPropertyChange)

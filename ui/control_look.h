@@ -18,6 +18,9 @@ namespace q31::ui {
 void SetUserData(QWidget* control, const QString& data);
 QString GetUserData(const QWidget* control);
 
+// Events after which what a control drew before may look different.
+bool ChangesLook(const QEvent& event);
+
 // A skin attribute arriving as a dynamic property (set by the skin loader or by
 // setProperty): false for any other event.
 bool ReadAttributeEvent(const QObject* control, QEvent* event, QString* name, QString* value);

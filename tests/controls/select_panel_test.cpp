@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,99 @@ TEST_F(SelectPanelTest, ControlsAreMadeByTheirNames)
         ASSERT_NE(selectPanel, nullptr) << name;
         EXPECT_EQ(selectPanel->GetClass(), "SelectPanel");
     }
+}
+
+}  // namespace
+}  // namespace q31::test
+
+namespace q31::test {
+namespace {
+
+// An ancestor whose pixels depend on where one looks: left half yellow, right half cyan.
+class SplitBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::yellow);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), Qt::cyan);
+    }
+};
+
+// The panel is opaque: what lies behind it is what it paints from its backdrop,
+// so a backdrop that missed a change would show.
+class SelectPanelBackdropTest : public ::testing::Test {
+protected:
+    SelectPanelBackdropTest()
+    {
+        window.resize(300, 120);
+        back = new CContainerUI(&window);
+        back->setGeometry(0, 0, 300, 120);
+        back->SetBkColor(0xFFFF0000);
+        panel = new CSelectPanelUI(back);
+        panel->setGeometry(20, 20, 100, 60);
+        key = new CDeviceKeyButtonUI(panel);
+        key->setGeometry(10, 10, 20, 20);
+        key->SetBkColor(0xFF0000FF);
+    }
+    // A pixel of the panel's free space and one of its key, as the window shows them.
+    QColor Behind() { return Render(&window).pixelColor(panel->geometry().topLeft() + QPoint(60, 40)); }
+    QColor Key() { return Render(&window).pixelColor(panel->geometry().topLeft() + QPoint(20, 20)); }
+
+    QWidget window;
+    CContainerUI* back = nullptr;
+    CSelectPanelUI* panel = nullptr;
+    CDeviceKeyButtonUI* key = nullptr;
+};
+
+TEST_F(SelectPanelBackdropTest, ShowsItsAncestorsAndItsOwnBackgroundUnderItsKeys)
+{
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(Behind(), QColor(Qt::red));
+    EXPECT_EQ(Key(), QColor(Qt::blue));
+
+    // Its own half-transparent background lies over the ancestor's, not over black.
+    panel->SetBkColor(0x8000FF00);
+    const QColor mixed = Behind();
+    EXPECT_NEAR(mixed.red(), 127, 2);
+    EXPECT_NEAR(mixed.green(), 128, 2);
+    EXPECT_EQ(mixed.blue(), 0);
+}
+
+TEST_F(SelectPanelBackdropTest, FollowsChangesBehindIt)
+{
+    ASSERT_EQ(Behind(), QColor(Qt::red));
+    back->SetBkColor(0xFF00FF00);
+    EXPECT_EQ(Behind(), QColor(Qt::green));
+
+    // A style sheet's background reaches the panel as a style change.
+    back->SetBkColor(0);
+    back->setStyleSheet(QStringLiteral("CContainerUI { background: #0000ff; }"));
+    EXPECT_EQ(Behind(), QColor(Qt::blue));
+    back->setStyleSheet(QStringLiteral("CContainerUI { background: #ffff00; }"));
+    EXPECT_EQ(Behind(), QColor(Qt::yellow));
+}
+
+TEST_F(SelectPanelBackdropTest, FollowsItsPlaceOverAnAncestorThatDiffersFromPlaceToPlace)
+{
+    auto* split = new SplitBackground(back);
+    split->setGeometry(0, 0, 300, 120);
+    split->lower();
+    back->SetBkColor(0);
+    panel->setParent(split);
+    panel->setGeometry(20, 20, 100, 60);
+    panel->show();
+    EXPECT_EQ(Behind(), QColor(Qt::yellow));
+    panel->move(180, 20);
+    EXPECT_EQ(Behind(), QColor(Qt::cyan));
+    // The same place, but the ancestor shrank: its halves moved under the panel.
+    panel->move(60, 20);
+    EXPECT_EQ(Behind(), QColor(Qt::yellow));
+    split->resize(200, 120);
+    EXPECT_EQ(Behind(), QColor(Qt::cyan));
 }
 
 }  // namespace
