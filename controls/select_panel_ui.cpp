@@ -19,7 +19,12 @@ bool CSelectPanelUI::event(QEvent* event)
     const QEvent::Type type = event->type();
     if (q31::ui::ChangesLook(*event) || type == QEvent::ActivationChange || type == QEvent::EnabledChange)
         m_backdrop.Clear();
-    return CVerticalLayoutUI::event(event);
+    const bool handled = CVerticalLayoutUI::event(event);
+    // A style sheet without an opaque background makes every widget it
+    // polishes transparent; the backdrop keeps this one opaque regardless.
+    if (type == QEvent::Polish || type == QEvent::StyleChange)
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    return handled;
 }
 
 void CSelectPanelUI::mousePressEvent(QMouseEvent* event)

@@ -167,6 +167,11 @@ protected:
 
 TEST_F(SelectPanelBackdropTest, ShowsItsAncestorsAndItsOwnBackgroundUnderItsKeys)
 {
+    // Themes give every widget a transparent background, which would make it
+    // transparent to the window's painting too.
+    window.setStyleSheet(QStringLiteral("QWidget { background: transparent; }"));
+    window.ensurePolished();
+    panel->ensurePolished();
     EXPECT_TRUE(panel->testAttribute(Qt::WA_OpaquePaintEvent));
     EXPECT_EQ(Behind(), QColor(Qt::red));
     EXPECT_EQ(Key(), QColor(Qt::blue));
