@@ -30,6 +30,7 @@
 
 #include <json/value.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -392,9 +393,11 @@ private:
         // A result still queued when the page goes is dropped while the page is
         // half destroyed: its life has ended by then, and there is nothing to end.
         // Dropped on the worker instead, the page waits for the worker before it goes.
+        // Once the application closes nothing runs any more, and Qt drops its
+        // last queued calls holding the lock that a post would wait for.
         ~CPageReadTicket()
         {
-            if (!m_ended && !m_pageLife.expired())
+            if (!m_ended && !m_pageLife.expired() && !QCoreApplication::closingDown())
                 m_page->PostResult([page = m_page] { page->EndPageRead(); });
         }
         CPageReadTicket(const CPageReadTicket&) = delete;

@@ -8,14 +8,19 @@
 #include "tests/devices/device_test_support.h"
 #include "ui/control_text.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace q31::test {
 namespace {
@@ -168,6 +173,23 @@ TEST_F(DeviceWorkTest, PageReadsDroppedUnrunGiveTheControlsBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return profileArea->isEnabled(); }, 5000));
     EXPECT_FALSE(page->IsPageReadPending());
     EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(DeviceWorkTest, AReadAnsweredAsTheProgramEndsLetsItEnd)
+{
+    // The answer is still queued when the application goes: dropping it must
+    // not post again, which would wait forever on Qt's own cleanup.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            page->ReadForPage<int>([](const CStopEvent&) { return 1; }, [](int) {});
+            while (!page->IsDeviceWorkIdle())
+                std::this_thread::sleep_for(1ms);
+            alarm(10);  // a hang fails in seconds rather than at the suite's time limit
+            static_cast<QApplication*>(QCoreApplication::instance())->~QApplication();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DeviceWorkTest, AnUnplugDuringABlockedExchangeFreesTheDeviceWithinASecond)
