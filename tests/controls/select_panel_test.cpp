@@ -184,6 +184,24 @@ TEST_F(SelectPanelBackdropTest, ShowsItsAncestorsAndItsOwnBackgroundUnderItsKeys
     EXPECT_EQ(mixed.blue(), 0);
 }
 
+TEST_F(SelectPanelBackdropTest, PaintsTheLightsOfItsKeysAndNoHiddenKey)
+{
+    TestSkinFolder skinFolder;
+    QImage shape(20, 20, QImage::Format_ARGB32);
+    shape.fill(Qt::white);
+    ASSERT_TRUE(skinFolder.Write(QStringLiteral("light.png"), shape));
+    key->SetAttribute(QStringLiteral("lightimage"), QStringLiteral("file='light.png'"));
+    // Colours in the overlay's layout: red | blue << 8 | green << 16.
+    key->SetLightOverlay(0x0000FF, 255, true);
+    EXPECT_EQ(Key(), QColor(Qt::red));
+    key->SetLightOverlay(0xFF0000, 255, true);
+    EXPECT_EQ(Key(), QColor(Qt::green));
+    key->SetLightOverlay(0xFF0000, 255, false);
+    EXPECT_EQ(Key(), QColor(Qt::blue));
+    key->hide();
+    EXPECT_EQ(Key(), QColor(Qt::red));
+}
+
 TEST_F(SelectPanelBackdropTest, FollowsChangesBehindIt)
 {
     ASSERT_EQ(Behind(), QColor(Qt::red));
