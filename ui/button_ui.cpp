@@ -57,13 +57,24 @@ bool CButtonUI::event(QEvent* event)
         SetAttribute(name, value);
     if (q31::ui::ChangesLook(*event))
         m_themeFace.Clear();
-    // Every paint asks for the icon size, and under a style sheet each answer
-    // is a rule lookup: the style's size is taken once per style instead.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
-        setIconSize(QSize());
-        setIconSize(iconSize());
-    }
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        PinStyleIconSize();
     return QPushButton::event(event);
+}
+
+void CButtonUI::PinStyleIconSize()
+{
+    // Every paint asks for the icon size, and under a style sheet each answer
+    // is a rule lookup: the style's size is set once per style instead. A size
+    // someone chose stays; only the style's own, or one pinned from an earlier
+    // style, is replaced.
+    const int metric = style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, this);
+    const QSize styleSize(metric, metric);
+    const QSize current = iconSize();
+    if (current != styleSize && current != m_pinnedIconSize)
+        return;
+    m_pinnedIconSize = styleSize;
+    setIconSize(styleSize);
 }
 
 bool CButtonUI::DrawsItself() const

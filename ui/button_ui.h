@@ -41,8 +41,11 @@ protected:
     bool IsHot() const { return underMouse(); }
 
 private:
+    void PinStyleIconSize();
+
     q31::ui::CControlLook m_look;
     CThemeFaceCache m_themeFace;
+    QSize m_pinnedIconSize;
     QString m_normalImage, m_hotImage, m_pushedImage, m_focusedImage, m_disabledImage;
     QString m_foreImage, m_hotForeImage;
     DWORD m_textColour = 0;

@@ -3,6 +3,7 @@
 #include "ui/button_ui.h"
 
 #include <QImage>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,25 @@ TEST(ButtonFace, FollowsStateTextAndTheme)
     button.resize(80, 24);
     EXPECT_EQ(button.grab().toImage().width(), 80);
     EXPECT_EQ(Centre(button), qRgb(0x40, 0x50, 0x60));
+}
+
+TEST(ButtonFace, IconSizeFollowsTheStyleUnlessOneWasChosen)
+{
+    CButtonUI themed, chosen;
+    const auto styleSize = [](const CButtonUI& button) {
+        const int metric = button.style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, &button);
+        return QSize(metric, metric);
+    };
+    chosen.setIconSize(QSize(37, 37));
+    for (CButtonUI* button : {&themed, &chosen})
+        button->ensurePolished();
+    EXPECT_EQ(themed.iconSize(), styleSize(themed));
+    EXPECT_EQ(chosen.iconSize(), QSize(37, 37));
+
+    // A style sheet with its own icon size replaces the pinned one, never the chosen one.
+    const QString sheet = QStringLiteral("QPushButton { icon-size: 29px; }");
+    for (CButtonUI* button : {&themed, &chosen})
+        button->setStyleSheet(sheet);
+    EXPECT_EQ(themed.iconSize(), QSize(29, 29));
+    EXPECT_EQ(chosen.iconSize(), QSize(37, 37));
 }
