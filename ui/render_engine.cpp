@@ -219,10 +219,6 @@ const QImage& StretchedNinePatch(const QImage& image, const QMargins& source, co
     return *it;
 }
 
-}  // namespace
-
-namespace {
-
 bool IsPlain(const TDrawInfo& info)
 {
     return info.rcCorner.isNull() && !info.bTiledX && !info.bTiledY && info.uFade == 255;
