@@ -2,8 +2,11 @@
 
 #include "app/device_classes.h"
 #include "app/device_option_ui.h"
+#include "audio/magic_control_ui.h"
+#include "audio/voice6533_control_ui.h"
 #include "controls/control_registration.h"
 #include "keys/key_set_control_ui.h"
+#include "lighting/light_control_ui.h"
 #include "macros/macro_control_ui.h"
 #include "mouse_extras/mp_device_power_ui.h"
 #include "profiles/device_profile_ui.h"
@@ -23,6 +26,9 @@ constexpr auto kRegistrations = std::to_array<void (*)(CControlFactory&)>({
     &q31::macros::RegisterMacroControls,        // "CMacroControlUI"
     &q31::mouse_extras::RegisterPowerControl,   // "CMpDevicePowerUI"
     &q31::keys::RegisterKeySetControls,         // "CKeySetControlUI"
+    &q31::lighting::RegisterLightControl,       // "CLightControlUI"
+    &q31::audio::RegisterVoice6533Control,      // "CVoice6533ControlUI"
+    &q31::audio::RegisterMagicControl,          // "CMagicControlUI"
 });
 
 }  // namespace

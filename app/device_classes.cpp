@@ -1,10 +1,10 @@
 #include "app/device_classes.h"
 
-#include "devices/halvorin_hs6533_device.h"
-#include "devices/halvorin_keyboard_device.h"
-#include "devices/halvorin_mouse_device.h"
-#include "devices/halvorin_mouse_pad_device.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/headset/halvorin_hs6533_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/mouse/halvorin_mouse_device.h"
+#include "devices/mousepad/halvorin_mouse_pad_device.h"
 #include "ui/control_factory.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "app/key_set_owner.h"
 
 #include "app/notify_owners.h"
+#include "controls/indexed_name.h"
 #include "devices/halvorin_usb_device.h"
-#include "devices/indexed_name.h"
 #include "keys/key_set_control_ui.h"
 
 namespace q31::app {
@@ -32,7 +32,7 @@ void HandleKeySetNotify(TNotifyUI& msg)
         editor->OnNotify(msg);
         return;
     }
-    const std::optional<devices::IndexedName> key = devices::SplitIndexedName(msg.pSender->objectName());
+    const std::optional<controls::IndexedName> key = controls::SplitIndexedName(msg.pSender->objectName());
     if (msg.sType != QLatin1String("click") || !key || key->prefix != QLatin1String("key_"))
         return;
     // On the lighting tab a key click belongs to the light selection.

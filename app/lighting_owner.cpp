@@ -1,14 +1,14 @@
 #include "app/lighting_owner.h"
 
-#include "controls/colour_component_text.h"
 #include "controls/device_key_button_ui.h"
-#include "controls/light_control_ui.h"
-#include "devices/halvorin_keyboard_device.h"
-#include "devices/halvorin_mouse_device.h"
-#include "devices/halvorin_usb_device.h"
+#include "controls/indexed_name.h"
 #include "devices/effect_steps.h"
-#include "devices/indexed_name.h"
-#include "devices/keyboard_settings_record.h"
+#include "devices/halvorin_usb_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/keyboard/keyboard_settings_record.h"
+#include "devices/mouse/halvorin_mouse_device.h"
+#include "lighting/colour_text.h"
+#include "lighting/light_control_ui.h"
 #include "ui/control_look.h"
 
 #include <QLineEdit>
@@ -139,7 +139,7 @@ std::optional<std::function<void()>> ChangeLight(const TNotifyUI& msg, CLightCon
         };
     }
     if (msg.sType == QLatin1String("click") && name.startsWith(kSwatchPrefix)) {
-        const auto swatch = devices::SplitIndexedName(name);
+        const auto swatch = controls::SplitIndexedName(name);
         if (!swatch || swatch->prefix != kSwatchPrefix)
             return std::nullopt;
         const DWORD swatchColour = editor.GetSwatchColour(swatch->number);
@@ -154,7 +154,7 @@ std::optional<std::function<void()>> ChangeLight(const TNotifyUI& msg, CLightCon
         };
     }
     if (const auto component = EditComponent(name); component && msg.sType == QLatin1String("killfocus")) {
-        const int value = controls::ColourComponentOfText(editor.GetRgbText(*component));
+        const int value = lighting::ColourComponentOfText(editor.GetRgbText(*component));
         light[ByteOf(*component)] = std::uint8_t(value);
         TakeColour(light, ColourOf(light));
         return [&editor, light, component = *component, value] {
@@ -189,7 +189,7 @@ void OnZoneSelection(CHalvorinUSBDevice& device, QWidget& panel)
     std::vector<ZoneChoice> zones;
     for (const CDeviceKeyButtonUI* button : panel.findChildren<CDeviceKeyButtonUI*>()) {
         for (const QString& label : {button->objectName(), ui::GetUserData(button)}) {
-            const auto led = devices::SplitIndexedName(label);
+            const auto led = controls::SplitIndexedName(label);
             if (led && led->prefix == kLedPrefix)
                 zones.push_back({led->number, button->IsSelected() != 0, button->isHidden()});
         }

@@ -2,16 +2,16 @@
 // and bind interfaces to them, cable and receiver take turns inside one
 // object, removals hide and never destroy.
 #include "app/audio_feed.h"
-#include "audio/chip_audio_binding.h"
-#include "devices/halvorin_hs6533_device.h"
 #include "app/device_option_ui.h"
 #include "app/key_set_owner.h"
 #include "app/macro_owner.h"
 #include "app/main_wnd.h"
 #include "app/profile_owner.h"
+#include "audio/chip_audio_binding.h"
 #include "controls/select_panel_ui.h"
 #include "devices/device_views.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/headset/halvorin_hs6533_device.h"
 #include "mouse_extras/mp_device_power_ui.h"
 #include "platform/debug_log.h"
 #include "platform/folders.h"

@@ -1,6 +1,6 @@
 #include "app/notify_routes.h"
 
-#include "devices/indexed_name.h"
+#include "controls/indexed_name.h"
 
 #include <algorithm>
 #include <array>
@@ -144,7 +144,7 @@ bool Matches(const Route& route, const QString& name)
     case Match::Start:
         return name.startsWith(text);
     case Match::Prefix: {
-        const auto split = q31::devices::SplitIndexedName(name);
+        const auto split = q31::controls::SplitIndexedName(name);
         return split && split->prefix == text;
     }
     }
@@ -187,7 +187,7 @@ std::optional<char> ColourSliderChannel(const QString& name)
 
 std::optional<int> QuorlDpiSliderNumber(const QString& name)
 {
-    const auto split = q31::devices::SplitIndexedName(name);
+    const auto split = q31::controls::SplitIndexedName(name);
     if (split && split->prefix == QLatin1String("quorl_DPI_slider_"))
         return split->number;
     return std::nullopt;

@@ -1,7 +1,7 @@
 #include "app/sound_owner.h"
 
-#include "devices/headset_sound.h"
-#include "devices/indexed_name.h"
+#include "audio/headset_sound.h"
+#include "controls/indexed_name.h"
 
 #include <QWidget>
 
@@ -68,7 +68,7 @@ bool HandleSoundNotify(const TNotifyUI& msg, CHeadsetSound& sound, const SoundNo
             return true;
         }
     }
-    const auto split = q31::devices::SplitIndexedName(name);
+    const auto split = q31::controls::SplitIndexedName(name);
     // An option of a group that lost its selection asks for nothing.
     if (!split || (msg.sType == QLatin1String("selectchanged") && msg.wParam == 0))
         return false;

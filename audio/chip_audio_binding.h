@@ -1,7 +1,7 @@
 #pragma once
 // The headset's sound through the audio chip's configuration library.
 #include "audio/endpoint_choice.h"
-#include "devices/headset_audio.h"
+#include "audio/headset_audio.h"
 
 #include <functional>
 #include <memory>

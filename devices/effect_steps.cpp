@@ -1,5 +1,6 @@
 #include "devices/effect_steps.h"
 
+#include "devices/custom_effect_modes.h"
 #include "devices/light_tables.h"
 
 #include <chrono>
@@ -102,6 +103,13 @@ DWORD TickCountMs()
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+int LedStepThreshold(int kindIndex, const LightSettings& settings)
+{
+    if (IsCustomMode(kindIndex, settings[kSettingEffect]))
+        return 1;
+    return SpeedLevel(settings[kSettingSpeed]);
 }
 
 }  // namespace q31::devices

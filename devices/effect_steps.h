@@ -64,4 +64,8 @@ int StepOff(CLightRecords& records);
 // Milliseconds of a steady clock, wrapping like a 32-bit tick count.
 DWORD TickCountMs();
 
+// Light thread ticks per step on the mouse, the mouse pad and the headset. A
+// custom effect counts its own ticks and is stepped on every pass.
+int LedStepThreshold(int kindIndex, const LightSettings& settings);
+
 }  // namespace q31::devices

@@ -1,13 +1,13 @@
 #include "devices/halvorin_usb_device.h"
 
 #include "controls/device_key_button_ui.h"
-#include "controls/light_control_ui.h"
+#include "controls/indexed_name.h"
 #include "controls/select_panel_ui.h"
 #include "devices/device_views.h"
 #include "devices/function_panels.h"
-#include "devices/indexed_name.h"
 #include "devices/live_frame.h"
 #include "devices/quiet_controls.h"
+#include "lighting/light_control_ui.h"
 #include "platform/debug_log.h"
 #include "platform/folders.h"
 #include "platform/post_to_thread.h"
@@ -48,7 +48,7 @@ std::vector<CDeviceKeyButtonUI*> KeyButtonsOf(const CSelectPanelUI& panel)
 // The button's place in a table when text splits into prefix and an index below the table's size.
 std::optional<int> TableIndex(const QString& text, QLatin1String prefix, std::size_t tableSize)
 {
-    const auto split = SplitIndexedName(text);
+    const auto split = q31::controls::SplitIndexedName(text);
     if (!split || split->prefix.compare(prefix, Qt::CaseInsensitive) != 0)
         return std::nullopt;
     if (split->number < 0 || std::size_t(split->number) >= tableSize)

@@ -8,20 +8,20 @@
 // every exchange is a job on the device's worker (RunOnDevice and the helpers
 // beside it), whose results come back to the UI thread as queued calls. The
 // exception is IsOnline, which the selector entry asks on the worker.
-#include "controls/light_control_ui.h"
 #include "devices/custom_effect_player.h"
 #include "devices/device_worker.h"
 #include "devices/effect_steps.h"
 #include "devices/key_lights.h"
 #include "devices/light_records.h"
 #include "devices/light_ticker.h"
-#include "devices/notification_reader.h"
 #include "devices/live_frame.h"
-#include "devices/per_light_effects.h"
 #include "devices/live_frame_stream.h"
+#include "devices/notification_reader.h"
+#include "devices/per_light_effects.h"
 #include "hid/hid_catalogue.h"
 #include "keys/function_naming.h"
 #include "keys/key_set_control_ui.h"
+#include "lighting/light_control_ui.h"
 #include "platform/win_types.h"
 #include "profiles/profile_records.h"
 #include "protocol/device_link.h"

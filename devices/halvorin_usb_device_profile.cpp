@@ -3,9 +3,9 @@
 // it, the macro list and its download, the light mode codes and the lighting
 // editor's effect list.
 #include "devices/halvorin_usb_device.h"
-#include "controls/light_control_ui.h"
 #include "devices/light_mode_codes.h"
 #include "devices/macro_write_message.h"
+#include "lighting/light_control_ui.h"
 #include "macros/macro_download.h"
 #include "macros/macro_files.h"
 #include "platform/debug_log.h"

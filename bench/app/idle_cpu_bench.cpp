@@ -8,15 +8,15 @@
 // light preview at full speed in the spectrum mode, which changes every key on
 // every step, with the window active as when someone looks at it. Reported as
 // "cpu_percent" of one core.
+#include "app/device_option_ui.h"
 #include "app/main_wnd.h"
 #include "app/registered_messages.h"
-#include "app/device_option_ui.h"
 #include "app/start_up.h"
 #include "bench/app/private_home.h"
 #include "devices/halvorin_usb_device.h"
-#include "devices/keyboard_light_modes.h"
-#include "hid/hid_catalogue.h"
+#include "devices/keyboard/keyboard_light_modes.h"
 #include "hid/hid_backend.h"
+#include "hid/hid_catalogue.h"
 #include "sim/sim_backend_factory.h"
 #include "sim/sim_remote_backend.h"
 

@@ -4,7 +4,7 @@
 // window.
 #include "app/sound_owner.h"
 #include "audio/chip_audio_binding.h"
-#include "devices/halvorin_hs6533_device.h"
+#include "devices/headset/halvorin_hs6533_device.h"
 #include "platform/folders.h"
 #include "tests/common/temp_folder.h"
 #include "tests/devices/device_test_support.h"

@@ -4,8 +4,8 @@
 #include "app/key_set_owner.h"
 
 #include "controls/device_key_button_ui.h"
-#include "devices/halvorin_keyboard_device.h"
-#include "devices/halvorin_mouse_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/mouse/halvorin_mouse_device.h"
 #include "keys/function_types.h"
 #include "keys/key_set_control_ui.h"
 #include "platform/folders.h"

@@ -4,10 +4,10 @@
 #include "app/lighting_owner.h"
 
 #include "controls/device_key_button_ui.h"
-#include "controls/light_control_ui.h"
 #include "controls/select_panel_ui.h"
-#include "devices/halvorin_keyboard_device.h"
-#include "devices/halvorin_mouse_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/mouse/halvorin_mouse_device.h"
+#include "lighting/light_control_ui.h"
 #include "platform/folders.h"
 #include "protocol/command_codes.h"
 #include "tests/devices/device_test_support.h"

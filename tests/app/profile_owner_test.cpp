@@ -3,7 +3,7 @@
 // what a switch sends to the device.
 #include "app/profile_owner.h"
 
-#include "devices/halvorin_keyboard_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
 #include "keys/function_types.h"
 #include "macros/macro_files.h"
 #include "platform/folders.h"

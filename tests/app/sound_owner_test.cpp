@@ -3,12 +3,11 @@
 // settings, and reach nothing while the current device is no headset.
 #include "app/notify_owners.h"
 #include "app/sound_owner.h"
-#include "controls/control_registration.h"
-#include "controls/magic_control_ui.h"
-#include "controls/voice6533_control_ui.h"
-#include "devices/headset_sound.h"
+#include "audio/headset_sound.h"
+#include "audio/magic_control_ui.h"
+#include "audio/voice6533_control_ui.h"
+#include "tests/audio/recording_headset_audio.h"
 #include "tests/controls/controls_test_support.h"
-#include "tests/devices/recording_headset_audio.h"
 #include "ui/control_factory.h"
 #include "ui/dialog_builder.h"
 #include "ui/option_ui.h"
@@ -38,7 +37,8 @@ class SoundOwnerTest : public ::testing::Test, public IHeadsetSoundHost {
 protected:
     void SetUp() override
     {
-        controls::RegisterControls(CControlFactory::GetInstance());
+        audio::RegisterVoice6533Control(CControlFactory::GetInstance());
+        audio::RegisterMagicControl(CControlFactory::GetInstance());
         const QString folder = QStringLiteral(Q31_SOURCE_DATA_DIR "/skin/XML/CustomControlXML/");
         soundControl = qobject_cast<CVoice6533ControlUI*>(
             CDialogBuilder::Create(folder + QStringLiteral("Voice6533Control.xml"), nullptr, window.root));

@@ -1,11 +1,14 @@
 #include "tests/devices/device_test_support.h"
 
+#include "audio/magic_control_ui.h"
+#include "audio/voice6533_control_ui.h"
 #include "controls/control_registration.h"
-#include "devices/halvorin_keyboard_device.h"
-#include "devices/halvorin_hs6533_device.h"
-#include "devices/halvorin_mouse_device.h"
-#include "devices/halvorin_mouse_pad_device.h"
+#include "devices/headset/halvorin_hs6533_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/mouse/halvorin_mouse_device.h"
+#include "devices/mousepad/halvorin_mouse_pad_device.h"
 #include "hid/hid_catalogue.h"
+#include "lighting/light_control_ui.h"
 #include "profiles/device_profile_ui.h"
 #include "protocol/link_attach.h"
 #include "sim/sim_hid_backend.h"
@@ -76,6 +79,9 @@ QWidget* PageBuilder::CreateControl(const QString& className, QWidget* parent)
 CHalvorinUSBDevice* PageBuilder::Build(const std::string& skinPath)
 {
     controls::RegisterControls(CControlFactory::GetInstance());
+    lighting::RegisterLightControl(CControlFactory::GetInstance());
+    audio::RegisterVoice6533Control(CControlFactory::GetInstance());
+    audio::RegisterMagicControl(CControlFactory::GetInstance());
     q31::RegisterProfileControls(CControlFactory::GetInstance());
     q31::keys::RegisterKeySetControls(CControlFactory::GetInstance());
     host = std::make_unique<QWidget>();

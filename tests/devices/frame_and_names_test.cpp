@@ -1,5 +1,4 @@
 #include "devices/function_panels.h"
-#include "devices/indexed_name.h"
 #include "devices/light_records.h"
 #include "devices/live_frame.h"
 
@@ -27,22 +26,6 @@ TEST(FunctionPanelsTest, EachTabShowsItsPanels)
     EXPECT_EQ(ChooseFunctionPanels(4, 2), (C{3, std::nullopt}));
     EXPECT_EQ(ChooseFunctionPanels(4, 3), (C{0, 2}));
     EXPECT_EQ(ChooseFunctionPanels(4, 9), (C{0, 2}));
-}
-
-TEST(IndexedNameTest, SplitsAtTheTrailingNumber)
-{
-    auto key = SplitIndexedName("key_12");
-    ASSERT_TRUE(key);
-    EXPECT_EQ(key->prefix, "key_");
-    EXPECT_EQ(key->number, 12);
-    auto light = SplitIndexedName("Light_0");
-    ASSERT_TRUE(light);
-    EXPECT_EQ(light->prefix, "Light_");
-    EXPECT_EQ(light->number, 0);
-    EXPECT_FALSE(SplitIndexedName("key_"));
-    EXPECT_FALSE(SplitIndexedName(""));
-    EXPECT_FALSE(SplitIndexedName("key_99999999999999"));
-    EXPECT_EQ(SplitIndexedName("7")->prefix, "");
 }
 
 TEST(LiveFrameTest, ScalesEachComponentByTheBrightness)

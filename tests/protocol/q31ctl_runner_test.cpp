@@ -11,9 +11,9 @@
 #include <sstream>
 #include <thread>
 
-#include "devices/keyboard_layout.h"
-#include "devices/keyboard_profile_write.h"
-#include "devices/mouse_layout.h"
+#include "devices/keyboard/keyboard_layout.h"
+#include "devices/keyboard/keyboard_profile_write.h"
+#include "devices/mouse/mouse_layout.h"
 #include "hid/hid_catalogue.h"
 #include "keys/function_types.h"
 #include "macros/macro_files.h"
@@ -22,8 +22,8 @@
 #include "sim/sim_faults.h"
 #include "sim/sim_hid_backend.h"
 #include "sim/sim_model.h"
-#include "tools/q31ctl/ctl_runner.h"
 #include "tests/common/temp_folder.h"
+#include "tools/q31ctl/ctl_runner.h"
 #include "tools/q31ctl/exit_status.h"
 
 namespace q31::test {

@@ -3,7 +3,10 @@
 //                [--text <control>=<text id> ...] <skin> <out.png>
 // <skin> is a resource name of res.xml ("XML_MSG"), a path under the skin folder
 // or an absolute path (controls_sample.xml here shows every custom control).
+#include "audio/magic_control_ui.h"
+#include "audio/voice6533_control_ui.h"
 #include "controls/control_registration.h"
+#include "lighting/light_control_ui.h"
 #include "platform/folders.h"
 #include "ui/control_factory.h"
 #include "ui/control_text.h"
@@ -56,7 +59,11 @@ int main(int argc, char** argv)
 
     if (parser.isSet(QStringLiteral("data")))
         q31::SetProgramDataFolder(parser.value(QStringLiteral("data")));
-    q31::controls::RegisterControls(CControlFactory::GetInstance());
+    CControlFactory& factory = CControlFactory::GetInstance();
+    q31::controls::RegisterControls(factory);
+    q31::lighting::RegisterLightControl(factory);
+    q31::audio::RegisterVoice6533Control(factory);
+    q31::audio::RegisterMagicControl(factory);
     CResourceManager& resources = CResourceManager::GetInstance();
     resources.LoadResource(QStringLiteral("res.xml"));
     if (!resources.LoadLanguage(parser.value(QStringLiteral("lang"))))

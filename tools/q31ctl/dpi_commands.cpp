@@ -7,7 +7,7 @@
 #include <cctype>
 #include <map>
 
-#include "devices/mouse_dpi.h"
+#include "devices/mouse/mouse_dpi.h"
 #include "tools/q31ctl/command_line.h"
 #include "tools/q31ctl/exit_status.h"
 

@@ -12,14 +12,14 @@
 
 #include "devices/custom_effect_files.h"
 #include "devices/custom_effect_modes.h"
-#include "devices/keyboard_effects.h"
+#include "devices/keyboard/keyboard_effects.h"
 #include "devices/light_ticker.h"
-#include "devices/preview_passes.h"
 #include "hid/hid_catalogue.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/json_file.h"
 #include "tools/q31ctl/command_line.h"
 #include "tools/q31ctl/exit_status.h"
+#include "tools/q31ctl/preview_passes.h"
 
 namespace q31::ctl {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "devices/headset_led_reports.h"
+#include "devices/headset/headset_led_reports.h"
 #include "tools/q31ctl/command_line.h"
 #include "tools/q31ctl/exit_status.h"
 

@@ -1,7 +1,7 @@
 #include "tools/q31ctl/keyboard_commands.h"
 
-#include "devices/keyboard_layout_read.h"
-#include "devices/keyboard_profile_write.h"
+#include "devices/keyboard/keyboard_layout_read.h"
+#include "devices/keyboard/keyboard_profile_write.h"
 #include "devices/light_mode_codes.h"
 #include "hid/hid_catalogue.h"
 #include "profiles/keyboard_profile_data.h"

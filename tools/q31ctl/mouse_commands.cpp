@@ -1,7 +1,7 @@
 #include "tools/q31ctl/mouse_commands.h"
 
 #include "devices/light_mode_codes.h"
-#include "devices/mouse_profile_write.h"
+#include "devices/mouse/mouse_profile_write.h"
 #include "hid/hid_catalogue.h"
 #include "profiles/mouse_profile_data.h"
 #include "tools/q31ctl/exit_status.h"

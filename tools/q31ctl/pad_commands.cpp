@@ -1,7 +1,7 @@
 #include "tools/q31ctl/pad_commands.h"
 
 #include "devices/light_mode_codes.h"
-#include "devices/pad_settings_record.h"
+#include "devices/mousepad/pad_settings_record.h"
 #include "hid/hid_catalogue.h"
 #include "profiles/basic_profile_data.h"
 #include "tools/q31ctl/exit_status.h"
