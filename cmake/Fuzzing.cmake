@@ -18,10 +18,15 @@ if(NOT Q31_HAVE_LIBFUZZER)
 endif()
 set(Q31_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
 
-# q31_add_fuzz_target(NAME SOURCE DEPS ...): one libFuzzer program.
+# q31_add_fuzz_target(NAME SOURCE CORPUS FOLDER DEPS ...): one libFuzzer
+# program; the test FuzzTargets.RunOnTheirCorpus runs it on FOLDER, and the
+# target fuzz_targets builds every one.
 function(q31_add_fuzz_target name source)
+  cmake_parse_arguments(ARG "" "CORPUS" "DEPS" ${ARGN})
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${Q31_FUZZ_FLAGS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY Q31_FUZZ_RUNS "$<TARGET_FILE:${name}>|${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS}")
+  set_property(GLOBAL APPEND PROPERTY Q31_FUZZ_TARGETS ${name})
 endfunction()
