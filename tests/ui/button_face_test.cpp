@@ -2,17 +2,25 @@
 // face is drawn once and then copied.
 #include "ui/button_ui.h"
 
+#include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QStyle>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QRgb Centre(CButtonUI& button)
+QRgb Centre(QPushButton& button)
 {
     const QImage image = button.grab().toImage();
     return image.pixel(image.width() / 2, 2);
+}
+
+QString ShippedTheme()
+{
+    QFile theme(QStringLiteral(Q31_SOURCE_DATA_DIR "/skin/theme/dark.qss"));
+    return theme.open(QIODevice::ReadOnly) ? QString::fromUtf8(theme.readAll()) : QString();
 }
 
 }  // namespace
@@ -39,6 +47,26 @@ TEST(ButtonFace, FollowsStateTextAndTheme)
     button.resize(80, 24);
     EXPECT_EQ(button.grab().toImage().width(), 80);
     EXPECT_EQ(Centre(button), qRgb(0x40, 0x50, 0x60));
+}
+
+TEST(ButtonFace, ADisabledPrimaryButtonLooksLikeAnyDisabledButton)
+{
+    const QString theme = ShippedTheme();
+    ASSERT_FALSE(theme.isEmpty());
+    QWidget window;
+    window.setStyleSheet(theme);
+    QPushButton primary(QStringLiteral("Save"), &window);
+    primary.setProperty("role", QStringLiteral("primary"));
+    QPushButton plain(QStringLiteral("Later"), &window);
+    for (QPushButton* button : {&primary, &plain})
+        button->resize(110, 32);
+    window.ensurePolished();
+
+    const QRgb accent = Centre(primary);
+    primary.setEnabled(false);
+    plain.setEnabled(false);
+    EXPECT_NE(Centre(primary), accent);
+    EXPECT_EQ(Centre(primary), Centre(plain));
 }
 
 TEST(ButtonFace, IconSizeFollowsTheStyleUnlessOneWasChosen)
