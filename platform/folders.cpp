@@ -26,14 +26,25 @@ QString InstalledDataFolder()
     return QStringLiteral(Q31_INSTALL_DATA_DIR);
 }
 
+// An XDG base folder + "/Q-31"; the variable counts only when it holds an absolute path.
+QString XdgFolder(const char* variable, const char* underHome)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + QLatin1String(underHome);
+    return base + QStringLiteral("/Q-31");
+}
+
 }  // namespace
 
 QString UserDataRoot()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Q-31");
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+QString UserCacheRoot()
+{
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
 QString UserDataFolder(const QString& deviceFolderName)

@@ -6,6 +6,9 @@ namespace q31 {
 
 // "$XDG_DATA_HOME/Q-31" (default ~/.local/share/Q-31).
 QString UserDataRoot();
+// "$XDG_CACHE_HOME/Q-31" (default ~/.cache/Q-31): downloads and other files
+// that can be made again.
+QString UserCacheRoot();
 // The user data folder of one device kind ("keyboard", "mouse", "MousePad", "HD"),
 // created when missing.
 QString UserDataFolder(const QString& deviceFolderName);

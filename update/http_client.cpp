@@ -17,6 +17,8 @@
 namespace q31::update {
 namespace {
 
+static_assert(kErrorResponseCut == kCurlErrorBase + CURLE_WRITE_ERROR);
+
 constexpr char kUserAgent[] = "WinHTTP Client/1.0";
 constexpr long kLowSpeedBytesPerSecond = 1;
 
@@ -26,6 +28,7 @@ struct ClientState {
     DWORD lastError = 0;
     QString lastErrorText;
     long lastStatus = 0;
+    bool lastResponseWhole = false;
 };
 
 ClientState& State()
@@ -48,10 +51,11 @@ void RecordCurlError(CURLcode code, const char* detail)
     RecordError(kCurlErrorBase + static_cast<DWORD>(code), text);
 }
 
-void RecordStatus(long status)
+void RecordStatus(long status, bool whole = false)
 {
     std::lock_guard lock(State().mutex);
     State().lastStatus = status;
+    State().lastResponseWhole = whole;
 }
 
 void InitCurlOnce()
@@ -235,7 +239,7 @@ bool Perform(CURL* curl, Transfer& transfer, const char* errorText)
     long requestBytes = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
-    RecordStatus(status);
+    RecordStatus(status, code == CURLE_OK);
     if (code == CURLE_WRITE_ERROR && transfer.stored == transfer.capacity)
         RecordCurlError(code, "the response is longer than the buffer; the rest was not read");
     else if (code != CURLE_OK)
@@ -259,6 +263,7 @@ void ResetHttpClientSettings()
     State().lastError = 0;
     State().lastErrorText.clear();
     State().lastStatus = 0;
+    State().lastResponseWhole = false;
 }
 
 HttpClientSettings HttpSettings()
@@ -289,6 +294,29 @@ QString GetHttpLastErrorText()
 {
     std::lock_guard lock(State().mutex);
     return State().lastErrorText;
+}
+
+bool IsHttpLastResponseWhole()
+{
+    std::lock_guard lock(State().mutex);
+    return State().lastResponseWhole;
+}
+
+bool IsCertificateError(DWORD lastError)
+{
+    if (lastError < kCurlErrorBase)
+        return false;
+    switch (static_cast<CURLcode>(lastError - kCurlErrorBase)) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
 }
 
 long GetHttpLastStatus()

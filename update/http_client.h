@@ -20,6 +20,8 @@ namespace q31::update {
 constexpr DWORD kErrorInvalidMethod = 87;
 constexpr DWORD kErrorEmptyUrl = 3;
 constexpr DWORD kCurlErrorBase = 10000;
+// The response was longer than the buffer: what did not fit was not read.
+constexpr DWORD kErrorResponseCut = kCurlErrorBase + 23;
 
 // Stored at the start of the response buffer (as far as it fits) when nothing could be sent.
 inline constexpr char kNoLinkServer[] = "NO_LINK_SERVER";
@@ -53,9 +55,14 @@ int HttpRequest(const QString& method, const QString& url, const std::uint8_t* b
                 std::uint8_t* response, std::size_t capacity, const CStopEvent* stop = nullptr);
 
 DWORD GetHttpLastError();
+// Whether a last error says that the server's certificate was not trusted.
+bool IsCertificateError(DWORD lastError);
 // What went wrong, in words, for the last recorded error; empty when none.
 QString GetHttpLastErrorText();
 // The HTTP status of the last response; 0 when no response arrived.
 long GetHttpLastStatus();
+// Whether the last response arrived whole: false when it broke off or was
+// longer than the buffer (kErrorResponseCut).
+bool IsHttpLastResponseWhole();
 
 }  // namespace q31::update

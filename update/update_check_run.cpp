@@ -32,10 +32,23 @@ std::optional<UpdateCheckResult> RunUpdateCheck(const std::vector<UpdateComponen
                                                 const UpdateCheckObserver& observer)
 {
     std::vector<UpdateListLine> lines;
-    for (const UpdateComponent& component : components)
+    for (const UpdateComponent& component : components) {
         lines.push_back(FirstLine(component));
+        if (!service.IsConfigured())
+            lines.back().failure = UpdateFailure::NotConfigured;
+    }
     if (observer.linesAdded)
         observer.linesAdded(lines);
+
+    UpdateCheckResult result;
+    if (!service.IsConfigured()) {
+        result.status = kStatusNoService;
+        result.failure = UpdateFailure::NotConfigured;
+        result.lastCheckDate = ReadOrCreateLastCheckDate();
+        if (observer.finished)
+            observer.finished(result);
+        return result;
+    }
 
     std::size_t failures = 0;
     for (std::size_t index = 0; index < components.size(); ++index) {
@@ -44,27 +57,33 @@ std::optional<UpdateCheckResult> RunUpdateCheck(const std::vector<UpdateComponen
             CheckComponentUpdate(BuildAppKey(component), component.version, component.HexVersions(), service, &stop);
         if (stop.IsSet())
             return std::nullopt;
-        if (info.failed) {
-            ++failures;
-            info.name.clear();
+        UpdateListLine& line = lines[index];
+        if (info.Failed()) {
+            if (failures++ == 0) {
+                result.failure = info.failure;
+                result.error = info.error;
+            }
+            line.failure = info.failure;
+            line.error = info.error;
+            if (observer.lineUpdated)
+                observer.lineUpdated(index, line);
+            continue;
         }
         if (info.name.isEmpty())
             continue;  // the line keeps its first texts and state
-        UpdateListLine& line = lines[index];
         // The installed version keeps its first text: the same digits as the
         // answer's for firmware, and people's form for the application.
         line.name = component.displayName;
         line.availableVersionText = info.state == kStateUpToDate ? QString() : info.availableVersionText;
         line.state = info.state;
         line.downloadPath = info.downloadPath;
+        line.link = OfferedLink(info.downloadPath);
         line.localFile = LocalUpdateFile(info.name);
-        line.selected = OffersUpdate(line);
         RecordLastCheckDate();
         if (observer.lineUpdated)
             observer.lineUpdated(index, line);
     }
 
-    UpdateCheckResult result;
     result.lastCheckDate = ReadOrCreateLastCheckDate();
     if (std::any_of(lines.begin(), lines.end(), OffersUpdate))
         result.status = kStatusHaveUpdate;

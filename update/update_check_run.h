@@ -23,6 +23,7 @@ enum OverallStatus {
     kStatusNoUpdateInfo = 2,  // every component failed
     kStatusUpdating = 3,
     kStatusLatest = 4,        // shown with the last check date
+    kStatusNoService = 5,     // no service is configured: nothing was asked
 };
 
 struct UpdateListLine {
@@ -31,13 +32,18 @@ struct UpdateListLine {
     QString availableVersionText;  // empty while the line is up to date
     int state = kStateUpToDate;
     QString downloadPath;
+    QString link;                  // the download path when it is safe to offer (see OfferedLink)
     QString localFile;             // empty when the answer's name gives no safe file name
-    bool selected = false;         // offered for update, checked
+    UpdateFailure failure = UpdateFailure::None;  // why the line got no answer
+    QString error;                 // the details of the failure
 };
 
 struct UpdateCheckResult {
     int status = kStatusChecking;
     QString lastCheckDate;
+    // With kStatusNoUpdateInfo: why the first component failed.
+    UpdateFailure failure = UpdateFailure::None;
+    QString error;
 };
 
 // Called on the thread that runs the check.
@@ -48,7 +54,9 @@ struct UpdateCheckObserver {
 };
 
 // Asks about every component in order; nullopt (and no finished call) when
-// stop was set before the last answer.
+// stop was set before the last answer. A failed component's line keeps its
+// first texts and state and is updated with the reason. Without a configured
+// service nothing is asked and the status is kStatusNoService.
 std::optional<UpdateCheckResult> RunUpdateCheck(const std::vector<UpdateComponent>& components,
                                                 const UpdateService& service, const CStopEvent& stop,
                                                 const UpdateCheckObserver& observer);

@@ -10,9 +10,7 @@ UpdateService ReadUpdateService()
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"),
                              QStringLiteral("Q-31"));
     UpdateService service;
-    const QString address = settings.value(QStringLiteral("UpdateServiceUrl")).toString().trimmed();
-    if (!address.isEmpty())
-        service.address = address;
+    service.address = settings.value(QLatin1String(kUpdateServiceSetting)).toString().trimmed();
     service.extraCaFile = settings.value(QStringLiteral("UpdateCaFile")).toString().trimmed();
     return service;
 }

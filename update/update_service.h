@@ -7,19 +7,23 @@
 
 namespace q31::update {
 
-// The maker's service address is not published: until a package or the user
-// names it, the default is a reserved name that resolves nowhere, so nothing
-// about the user's devices goes to a guessed host.
-inline constexpr char kDefaultUpdateService[] = "https://updates.q31.invalid";
+// Where the user names the service; shown when none is named.
+inline constexpr char kUpdateServiceSetting[] = "UpdateServiceUrl";
+inline constexpr char kUpdateServiceSettingsFile[] = "~/.config/Q-31/Q-31.conf";
 
 struct UpdateService {
-    QString address = QString::fromLatin1(kDefaultUpdateService);  // scheme, host and port
+    // Scheme, host and port. The maker's service is not published, so nothing
+    // is asked until the user (or a package) names one: nothing about the
+    // user's devices goes to a guessed host.
+    QString address;
     QString extraCaFile;
     HttpTimeouts timeouts;
+
+    bool IsConfigured() const { return !address.isEmpty(); }
 };
 
-// "UpdateServiceUrl" and "UpdateCaFile" of ~/.config/Q-31/Q-31.conf; the
-// HTTPS default when no address is set there. Plain HTTP only when named there.
+// "UpdateServiceUrl" and "UpdateCaFile" of ~/.config/Q-31/Q-31.conf. Plain
+// HTTP only when named there.
 UpdateService ReadUpdateService();
 
 // The address followed by "/api/updates".

@@ -13,6 +13,7 @@ int main(int argc, char** argv)
     const q31::test::TempFolder& home = q31::test::ProcessHome();
     setenv("XDG_DATA_HOME", home.Sub("data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.Sub("config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", home.Sub("cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.Sub("runtime").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

@@ -127,7 +127,9 @@ TEST_F(HttpClientTest, UnreachablePortStoresNoLinkServer)
     EXPECT_EQ(HttpRequest(QStringLiteral("POST"), url, nullptr, 0, m_buffer.data(), kCapacity), 0);
     EXPECT_EQ(Start(14), QByteArray("NO_LINK_SERVER"));
     EXPECT_EQ(GetHttpLastError(), kCurlErrorBase + 7);  // could not connect
+    EXPECT_FALSE(IsCertificateError(GetHttpLastError()));
     EXPECT_EQ(GetHttpLastStatus(), 0);
+    EXPECT_FALSE(IsHttpLastResponseWhole());
 }
 
 TEST_F(HttpClientTest, NoLinkServerStaysWithinTheCapacity)
@@ -145,6 +147,7 @@ TEST_F(HttpClientTest, UntrustedCertificateIsRefused)
     EXPECT_EQ(Request(QStringLiteral("POST"), QStringLiteral("/echo/untrusted")), 0);
     EXPECT_EQ(Start(14), QByteArray("NO_LINK_SERVER"));
     EXPECT_EQ(GetHttpLastError(), kCurlErrorBase + 60);  // peer certificate cannot be verified
+    EXPECT_TRUE(IsCertificateError(GetHttpLastError()));
     EXPECT_TRUE(GetHttpLastErrorText().contains(QStringLiteral("certificate"))) << GetHttpLastErrorText().toStdString();
     EXPECT_EQ(s_server->Requests().size(), before);
 }
@@ -186,13 +189,15 @@ TEST_F(HttpClientTest, ErrorStatusIsReportedWithItsBody)
     const int stored = Request(QStringLiteral("POST"), QStringLiteral("/status500/x"));
     EXPECT_GT(stored, 0);
     EXPECT_EQ(GetHttpLastStatus(), 500);
+    EXPECT_TRUE(IsHttpLastResponseWhole());
 }
 
 TEST_F(HttpClientTest, BodyBeyondTheCapacityIsNotStored)
 {
     EXPECT_EQ(Request(QStringLiteral("GET"), QStringLiteral("/big/x")), static_cast<int>(kCapacity));
     EXPECT_TRUE(GuardIntactFrom(kCapacity));
-    EXPECT_EQ(GetHttpLastError(), kCurlErrorBase + 23);  // the write callback took no more
+    EXPECT_EQ(GetHttpLastError(), kErrorResponseCut);  // the write callback took no more
+    EXPECT_FALSE(IsHttpLastResponseWhole());
 }
 
 TEST_F(HttpClientTest, SilentServerEndsAtTheTotalLimit)

@@ -54,6 +54,12 @@ TestCertificates MakeCertificates(const TempFolder& folder)
     return {dir + "ca.pem", dir + "server.pem", dir + "expired.pem", dir + "server.key"};
 }
 
+QString Segment(const char* kind, const QByteArray& bytes)
+{
+    return QStringLiteral("/%1/").arg(QLatin1String(kind)) +
+           QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 }  // namespace
 
 const TestCertificates& Certificates()
@@ -132,8 +138,17 @@ int FreedPort()
 
 QString AnswerSegment(const QByteArray& answer)
 {
-    return QStringLiteral("/answer/") +
-           QString::fromLatin1(answer.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return Segment("answer", answer);
+}
+
+QString PaddedAnswerSegment(const QByteArray& answer)
+{
+    return Segment("padded", answer);
+}
+
+QString AnswersByKeySegment(const QJsonObject& answers)
+{
+    return Segment("bykey", QJsonDocument(answers).toJson(QJsonDocument::Compact));
 }
 
 QString HeaderOf(const QJsonObject& request, const QString& name)

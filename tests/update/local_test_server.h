@@ -61,6 +61,10 @@ int FreedPort();
 
 // A path segment that makes the server answer with exactly these bytes.
 QString AnswerSegment(const QByteArray& answer);
+// The same answer followed by more blanks than the update check reads.
+QString PaddedAnswerSegment(const QByteArray& answer);
+// A path segment that answers each application key with its own text.
+QString AnswersByKeySegment(const QJsonObject& answers);
 
 // A header's value in a logged request; empty when absent.
 QString HeaderOf(const QJsonObject& request, const QString& name);

@@ -5,6 +5,9 @@ Every request is appended to the log file as one JSON line. The first path
 segment picks the answer:
   /echo/...            200, the request itself as JSON
   /answer/B64/...      200, the bytes of the URL-safe base64 text B64
+  /padded/B64/...      200, those bytes followed by 200000 spaces
+  /bykey/B64/...       B64 holds a JSON object from app_key to answer text:
+                       200 with the answer for the body's app_key, else 404
   /status500/...       500 with a body that would be a valid answer
   /silent/...          never answers
   /big/...             200 with a body of 150000 bytes
@@ -15,10 +18,16 @@ import json
 import ssl
 import threading
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 BIG_BODY_BYTES = 150000
+PADDING_BYTES = 200000
 SILENT_SECONDS = 60
+
+
+def decode(segment):
+    return base64.urlsafe_b64decode(segment + "=" * (-len(segment) % 4))
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -48,7 +57,16 @@ class Handler(BaseHTTPRequestHandler):
         if kind == "echo":
             answer = json.dumps(entry).encode("utf-8")
         elif kind == "answer" and len(segments) > 2:
-            answer = base64.urlsafe_b64decode(segments[2] + "=" * (-len(segments[2]) % 4))
+            answer = decode(segments[2])
+        elif kind == "padded" and len(segments) > 2:
+            answer = decode(segments[2]) + b" " * PADDING_BYTES
+        elif kind == "bykey" and len(segments) > 2:
+            answers = json.loads(decode(segments[2]))
+            key = urllib.parse.parse_qs(body.decode("utf-8")).get("app_key", [""])[0]
+            if key in answers:
+                answer = answers[key].encode("utf-8")
+            else:
+                status = 404
         elif kind == "status500":
             status = 500
             answer = b'{"version":"9999","name":"MS","path":"p","version_name":"V9","device_id":1}'

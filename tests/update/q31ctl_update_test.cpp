@@ -122,5 +122,32 @@ TEST(Q31ctlUpdateProcessTest, UpdateCheckListsTheSimulatedDevices)
     EXPECT_EQ(server.Requests().size(), 4u);
 }
 
+TEST(Q31ctlUpdateProcessTest, UpdateCheckWithoutAServiceSaysSoAndAsksNothing)
+{
+    const CtlRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No update service is configured"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("UpdateServiceUrl in ~/.config/Q-31/Q-31.conf")));
+}
+
+TEST(Q31ctlUpdateProcessTest, UpdateCheckSaysWhyEveryAnswerFailed)
+{
+    LocalTestServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const CtlRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate"), QStringLiteral("--url"),
+                                  server.Base() + test::AnswerSegment("<html>maintenance</html>"),
+                                  QStringLiteral("--ca-file"), test::Certificates().authority});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("answered something unreadable"))) << run.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(report.value(QStringLiteral("status")).toInt(), 2);
+    for (const QJsonValue& line : report.value(QStringLiteral("lines")).toArray()) {
+        EXPECT_EQ(line.toObject().value(QStringLiteral("failure")).toString(), QStringLiteral("unreadable"));
+        EXPECT_EQ(line.toObject().value(QStringLiteral("state")).toInt(), 7);
+    }
+}
+
 }  // namespace
 }  // namespace q31::ctl

@@ -7,6 +7,7 @@
 #include "update/update_service.h"
 
 #include "hid/hid_catalogue.h"
+#include "platform/folders.h"
 #include "platform/stop_event.h"
 #include "tests/update/local_test_server.h"
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -27,6 +30,7 @@
 namespace q31::update {
 namespace {
 
+using test::AnswersByKeySegment;
 using test::AnswerSegment;
 using test::LocalTestServer;
 
@@ -107,9 +111,12 @@ TEST(UpdateComponentTest, EachRowTakesTheVersionOfItsOwnDeviceKind)
     EXPECT_EQ(none[0].displayName, QStringLiteral("AP"));
 }
 
-TEST(UpdateComponentTest, LocalFileNamesStayInTheUpdateFolder)
+TEST(UpdateComponentTest, LocalFileNamesStayInTheUpdateFolderOfTheUsersCache)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/UpdateData");
+    const QString folder = q31::UserCacheRoot() + QStringLiteral("/UpdateData");
+    // Never a folder every user shares.
+    EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Q-31/")))
+        << folder.toStdString();
     EXPECT_EQ(LocalUpdateFile(QStringLiteral("MS_0106")), folder + QStringLiteral("/MS_0106.exe"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     for (const QString& name : {QStringLiteral("../evil"), QStringLiteral(".."), QStringLiteral("a/b"),
@@ -118,19 +125,30 @@ TEST(UpdateComponentTest, LocalFileNamesStayInTheUpdateFolder)
         EXPECT_TRUE(LocalUpdateFile(name).isEmpty()) << name.toStdString();
 }
 
-TEST(UpdateServiceTest, DefaultIsHttpsAndPlainHttpOnlyWhenSet)
+TEST(UpdateComponentTest, OnlyASafeHttpsPageIsOfferedAsALink)
+{
+    for (const char* offered : {"https://example.org/firmware", "https://example.org/fw/ms.bin",
+                                "https://example.org:8443/get?model=RM7D"})
+        EXPECT_EQ(OfferedLink(QString::fromLatin1(offered)), QString::fromLatin1(offered)) << offered;
+    for (const char* refused :
+         {"http://example.org/firmware", "https://example.org/setup.exe", "https://example.org/Q-31.AppImage",
+          "https://example.org/install.SH", "https://example.org/q31.deb", "javascript:alert(1)", "file:///etc/passwd",
+          "https://user:secret@example.org/", "https:///nohost", "p", "", "https://exa mple.org/"})
+        EXPECT_TRUE(OfferedLink(QString::fromLatin1(refused)).isEmpty()) << refused;
+}
+
+TEST(UpdateServiceTest, NothingIsAskedUntilAServiceIsNamed)
 {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"), QStringLiteral("Q-31"));
     settings.remove(QStringLiteral("UpdateServiceUrl"));
     settings.sync();
-    const UpdateService byDefault = ReadUpdateService();
-    EXPECT_TRUE(byDefault.address.startsWith(QStringLiteral("https://")));
-    EXPECT_TRUE(UpdatesUrl(byDefault).endsWith(QStringLiteral("/api/updates")));
+    EXPECT_FALSE(ReadUpdateService().IsConfigured());
 
     settings.setValue(QStringLiteral("UpdateServiceUrl"), QStringLiteral("http://127.0.0.1:1/"));
     settings.setValue(QStringLiteral("UpdateCaFile"), QStringLiteral("/tmp/ca.pem"));
     settings.sync();
     const UpdateService named = ReadUpdateService();
+    EXPECT_TRUE(named.IsConfigured());
     EXPECT_EQ(UpdatesUrl(named), QStringLiteral("http://127.0.0.1:1/api/updates"));
     EXPECT_EQ(named.extraCaFile, QStringLiteral("/tmp/ca.pem"));
     settings.remove(QStringLiteral("UpdateServiceUrl"));
@@ -145,7 +163,7 @@ TEST_F(UpdateCheckTest, NewerMouseFirmwareIsOffered)
     EXPECT_EQ(request.value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
     EXPECT_TRUE(request.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/api/updates")));
     EXPECT_EQ(request.value(QStringLiteral("body")).toString(), QStringLiteral("app_key=QUORL_1_RM7D_MS_1&version=105"));
-    EXPECT_FALSE(info.failed) << info.error.toStdString();
+    EXPECT_FALSE(info.Failed()) << info.error.toStdString();
     EXPECT_EQ(info.state, kStateNeedUpdate);
     EXPECT_EQ(info.installedVersionText, QStringLiteral("V0105"));
     EXPECT_EQ(info.availableVersionText, QStringLiteral("V0106"));
@@ -182,25 +200,67 @@ TEST_F(UpdateCheckTest, UnreachableServiceFailsWithNoLinkServer)
     UpdateService service = Service(QString());
     service.address = QStringLiteral("https://127.0.0.1:%1").arg(test::FreedPort());
     const UpdateInfo info = CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, service);
-    EXPECT_TRUE(info.failed);
+    EXPECT_EQ(info.failure, UpdateFailure::Unreachable);
     EXPECT_EQ(info.name, QStringLiteral("NO_LINK_SERVER"));
     EXPECT_EQ(info.state, kStateUpToDate);
 }
 
-TEST_F(UpdateCheckTest, AnswerThatIsNotJsonLeavesTheDefaults)
+TEST_F(UpdateCheckTest, ServiceThatIsNotConfiguredIsNotAsked)
 {
-    const UpdateInfo info =
-        CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, Answering("<html>hello</html>"));
-    EXPECT_FALSE(info.failed);
+    const std::size_t before = s_server->Requests().size();
+    const UpdateInfo info = CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, UpdateService{});
+    EXPECT_EQ(info.failure, UpdateFailure::NotConfigured);
     EXPECT_EQ(info.state, kStateUpToDate);
-    EXPECT_TRUE(info.name.isEmpty());
+
+    std::vector<UpdateListLine> added;
+    int updates = 0;
+    UpdateCheckObserver observer;
+    observer.linesAdded = [&](const std::vector<UpdateListLine>& lines) { added = lines; };
+    observer.lineUpdated = [&](std::size_t, const UpdateListLine&) { ++updates; };
+    CStopEvent stop;
+    const auto result = RunUpdateCheck({Row(0, 0x0105), Row(3, 1005)}, UpdateService{}, stop, observer);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, kStatusNoService);
+    EXPECT_EQ(result->failure, UpdateFailure::NotConfigured);
+    ASSERT_EQ(added.size(), 2u);
+    // Not "up to date": nobody was asked.
+    EXPECT_EQ(added[0].failure, UpdateFailure::NotConfigured);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(s_server->Requests().size(), before);
+    EXPECT_TRUE(FailureSentence(UpdateFailure::NotConfigured).contains(QStringLiteral("UpdateServiceUrl")));
+}
+
+TEST_F(UpdateCheckTest, AnswerThatIsNotAJsonObjectFailsAsUnreadable)
+{
+    for (const QByteArray& answer : {QByteArray("<html>hello</html>"), QByteArray("[1, 2]"), QByteArray("\"text\""),
+                                     QByteArray()}) {
+        const UpdateInfo info =
+            CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, Answering(answer));
+        EXPECT_EQ(info.failure, UpdateFailure::Unreadable) << answer.toStdString();
+        EXPECT_EQ(info.state, kStateUpToDate);
+        EXPECT_TRUE(info.availableVersionText.isEmpty());
+    }
+}
+
+TEST_F(UpdateCheckTest, ServiceTextIsKeptAsItIsAndCutToItsLimit)
+{
+    const QString markup = QStringLiteral("<h1 style=\"color:red\">HACKED</h1><img src=\"/etc/passwd\">");
+    const QString longName(500, QLatin1Char('n'));
+    const QJsonObject answer = {{QStringLiteral("version"), QStringLiteral("9999")},
+                                {QStringLiteral("version_name"), markup},
+                                {QStringLiteral("name"), longName}};
+    const UpdateInfo info = CheckComponentUpdate(QStringLiteral("QUORL_0_ALL_LP2_QB4_QB3_1"), 1005, false,
+                                                 Answering(QJsonDocument(answer).toJson()));
+    EXPECT_EQ(info.state, kStateNeedUpdate);
+    EXPECT_EQ(info.availableVersionText, markup);
+    EXPECT_EQ(info.name, longName.left(kMostAnswerTextLength));
 }
 
 TEST_F(UpdateCheckTest, ErrorStatusFailsAndItsBodyIsNotAnAnswer)
 {
     const UpdateInfo info =
         CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, Service(QStringLiteral("/status500")));
-    EXPECT_TRUE(info.failed);
+    EXPECT_EQ(info.failure, UpdateFailure::ErrorStatus);
     EXPECT_EQ(info.error, QStringLiteral("HTTP status 500"));
     EXPECT_EQ(info.state, kStateUpToDate);
     EXPECT_TRUE(info.availableVersionText.isEmpty());
@@ -211,16 +271,22 @@ TEST_F(UpdateCheckTest, SilentServiceFailsWithinTheTimeLimit)
     UpdateService service = Service(QStringLiteral("/silent"));
     service.timeouts.totalMs = kShortMs;
     const UpdateInfo info = CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, service);
-    EXPECT_TRUE(info.failed);
+    EXPECT_EQ(info.failure, UpdateFailure::Unreachable);
     EXPECT_EQ(info.state, kStateUpToDate);
 }
 
-TEST_F(UpdateCheckTest, OversizedAnswerIsCutAndNotTakenForAnAnswer)
+TEST_F(UpdateCheckTest, AnswerCutAtTheBuffersEndFailsAsUnreadable)
 {
-    const UpdateInfo info =
+    const UpdateInfo big =
         CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, Service(QStringLiteral("/big")));
-    EXPECT_FALSE(info.failed);
-    EXPECT_EQ(info.state, kStateUpToDate);
+    EXPECT_EQ(big.failure, UpdateFailure::Unreadable);
+    EXPECT_EQ(big.state, kStateUpToDate);
+    // What was read parses as an answer, but it is not the whole answer.
+    const UpdateInfo padded = CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true,
+                                                   Service(test::PaddedAnswerSegment(kMouseAnswer)));
+    EXPECT_EQ(padded.failure, UpdateFailure::Unreadable);
+    EXPECT_EQ(padded.state, kStateUpToDate);
+    EXPECT_TRUE(padded.availableVersionText.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, UntrustedServiceIsRefused)
@@ -228,10 +294,17 @@ TEST_F(UpdateCheckTest, UntrustedServiceIsRefused)
     UpdateService service = Answering(kMouseAnswer);
     service.extraCaFile.clear();
     const UpdateInfo info = CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, service);
-    EXPECT_TRUE(info.failed);
+    EXPECT_EQ(info.failure, UpdateFailure::Untrusted);
     EXPECT_EQ(info.name, QStringLiteral("NO_LINK_SERVER"));
     EXPECT_TRUE(info.error.contains(QStringLiteral("certificate"))) << info.error.toStdString();
     EXPECT_EQ(info.state, kStateUpToDate);
+
+    LocalTestServer expired(LocalTestServer::Scheme::HttpsExpired);
+    ASSERT_TRUE(expired.IsRunning());
+    UpdateService expiredService = Answering(kMouseAnswer);
+    expiredService.address = expired.Base() + AnswerSegment(kMouseAnswer);
+    EXPECT_EQ(CheckComponentUpdate(QStringLiteral("QUORL_1_RM7D_MS_1"), 0x0105, true, expiredService).failure,
+              UpdateFailure::Untrusted);
 }
 
 TEST_F(UpdateCheckTest, PlainHttpServiceIsUsedWhenNamed)
@@ -282,29 +355,69 @@ TEST_F(UpdateCheckTest, RunLineTakesTheAnswer)
     EXPECT_EQ(lines[0].name, QStringLiteral("MS"));
     EXPECT_EQ(lines[0].state, kStateNeedUpdate);
     EXPECT_EQ(lines[0].availableVersionText, QStringLiteral("V0106"));
-    EXPECT_TRUE(lines[0].selected);
     EXPECT_EQ(lines[0].downloadPath, QStringLiteral("https://example.invalid/ms.bin"));
+    EXPECT_EQ(lines[0].link, QStringLiteral("https://example.invalid/ms.bin"));
     EXPECT_TRUE(lines[0].localFile.endsWith(QStringLiteral("/UpdateData/MS_0106.exe")));
     // Decimal 106 is older than 1005; an up-to-date line shows no available version.
     EXPECT_EQ(lines[1].state, kStateUpToDate);
     EXPECT_EQ(lines[0].installedVersionText, QStringLiteral("V0105"));
     EXPECT_EQ(lines[1].installedVersionText, QStringLiteral("V") + InstalledAppVersionText());
     EXPECT_TRUE(lines[1].availableVersionText.isEmpty());
-    EXPECT_FALSE(lines[1].selected);
 }
 
 TEST_F(UpdateCheckTest, RunWithEveryComponentFailedSaysSo)
 {
     UpdateService service = Service(QString());
     service.address = QStringLiteral("https://127.0.0.1:%1").arg(test::FreedPort());
-    int updates = 0;
+    std::vector<UpdateListLine> lines;
     UpdateCheckObserver observer;
-    observer.lineUpdated = [&](std::size_t, const UpdateListLine&) { ++updates; };
+    observer.lineUpdated = [&](std::size_t, const UpdateListLine& line) { lines.push_back(line); };
     CStopEvent stop;
     const auto result = RunUpdateCheck({Row(0, 0x0105), Row(3, 1005)}, service, stop, observer);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, kStatusNoUpdateInfo);
-    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(result->failure, UpdateFailure::Unreachable);
+    // Each line keeps its first texts and state, and says why.
+    ASSERT_EQ(lines.size(), 2u);
+    for (const UpdateListLine& line : lines) {
+        EXPECT_EQ(line.failure, UpdateFailure::Unreachable);
+        EXPECT_EQ(line.state, kStateUpToDate);
+        EXPECT_TRUE(line.availableVersionText.isEmpty());
+    }
+}
+
+TEST_F(UpdateCheckTest, RunWithEveryAnswerBrokenSaysWhy)
+{
+    const std::pair<UpdateService, UpdateFailure> cases[] = {
+        {Answering("<html>maintenance</html>"), UpdateFailure::Unreadable},
+        {Service(test::PaddedAnswerSegment(kMouseAnswer)), UpdateFailure::Unreadable},
+        {Service(QStringLiteral("/status500")), UpdateFailure::ErrorStatus},
+    };
+    for (const auto& [service, failure] : cases) {
+        CStopEvent stop;
+        const auto result = RunUpdateCheck({Row(0, 0x0105), Row(3, 1005)}, service, stop, {});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, kStatusNoUpdateInfo) << service.address.toStdString();
+        EXPECT_EQ(result->failure, failure) << service.address.toStdString();
+    }
+}
+
+TEST_F(UpdateCheckTest, OneBrokenAnswerBesideARealUpdateStillOffersTheUpdate)
+{
+    const QJsonObject answers = {{QStringLiteral("QUORL_1_RM7D_MS_1"), QString::fromUtf8(kMouseAnswer)},
+                                 {QStringLiteral("QUORL_0_ALL_LP2_QB4_QB3_1"), QStringLiteral("<html>oops</html>")}};
+    std::vector<UpdateListLine> lines(2);
+    UpdateCheckObserver observer;
+    observer.lineUpdated = [&](std::size_t index, const UpdateListLine& line) { lines.at(index) = line; };
+    CStopEvent stop;
+    const auto result = RunUpdateCheck({Row(0, 0x0105), Row(3, 1005)}, Service(AnswersByKeySegment(answers)), stop,
+                                       observer);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, kStatusHaveUpdate);
+    EXPECT_EQ(lines[0].state, kStateNeedUpdate);
+    EXPECT_EQ(lines[0].failure, UpdateFailure::None);
+    EXPECT_EQ(lines[1].state, kStateUpToDate);
+    EXPECT_EQ(lines[1].failure, UpdateFailure::Unreadable);
 }
 
 TEST_F(UpdateCheckTest, RunWithEverythingCurrentIsLatest)

@@ -164,15 +164,30 @@ std::vector<update::InstalledDevice> ConnectedDevices()
     return devices;
 }
 
+// Null where the text is empty.
+QJsonValue TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
 QJsonObject LineJson(const update::UpdateListLine& line)
 {
     return {{QStringLiteral("name"), line.name},
             {QStringLiteral("installed"), line.installedVersionText},
             {QStringLiteral("available"), line.availableVersionText},
             {QStringLiteral("state"), line.state},
-            {QStringLiteral("selected"), line.selected},
             {QStringLiteral("path"), line.downloadPath},
-            {QStringLiteral("localFile"), line.localFile}};
+            {QStringLiteral("link"), TextOrNull(line.link)},
+            {QStringLiteral("localFile"), line.localFile},
+            {QStringLiteral("failure"), TextOrNull(update::FailureName(line.failure))},
+            {QStringLiteral("error"), TextOrNull(line.error)}};
+}
+
+// "The update service ...: details", or the sentence alone when there are none.
+std::string FailureLine(update::UpdateFailure failure, const QString& error)
+{
+    const QString sentence = update::FailureSentence(failure);
+    return (error.isEmpty() ? sentence : sentence + QStringLiteral(": ") + error).toStdString();
 }
 
 int UpdateCheck(const UpdateCommandOptions& options, Console console, const std::atomic<bool>& stop)
@@ -182,6 +197,10 @@ int UpdateCheck(const UpdateCommandOptions& options, Console console, const std:
         service.address = options.url;
     if (!options.caFile.isEmpty())
         service.extraCaFile = options.caFile;
+    if (!service.IsConfigured()) {
+        console.err << "q31ctl: " << FailureLine(update::UpdateFailure::NotConfigured, {}) << ", or give --url\n";
+        return kExitFailure;
+    }
     const std::vector<update::UpdateComponent> components =
         update::ListedComponents(ConnectedDevices(), update::ReadInstalledAppVersion());
 
@@ -206,7 +225,8 @@ int UpdateCheck(const UpdateCommandOptions& options, Console console, const std:
     console.out << QJsonDocument(report).toJson(QJsonDocument::Indented).toStdString();
     if (result->status != update::kStatusNoUpdateInfo)
         return kExitSuccess;
-    console.err << "q31ctl: no answer from " << update::UpdatesUrl(service).toStdString() << " for any component\n";
+    console.err << "q31ctl: no usable answer from " << update::UpdatesUrl(service).toStdString() << ": "
+                << FailureLine(result->failure, result->error) << '\n';
     return kExitFailure;
 }
 
@@ -239,7 +259,8 @@ std::string UpdateUsageText()
            "                                  asks the update service about the connected (or simulated)\n"
            "                                  devices and the application; prints the list as JSON\n"
            "--ca-file trusts one more certificate authority besides the system's; --url is the service\n"
-           "address (\"https://host[:port]\"), by default UpdateServiceUrl of ~/.config/Q-31/Q-31.conf.\n";
+           "address (\"https://host[:port]\"), by default UpdateServiceUrl of ~/.config/Q-31/Q-31.conf;\n"
+           "without either, update-check says so and asks nothing.\n";
 }
 
 int RunUpdateCommand(const UpdateCommandOptions& options, std::shared_ptr<hid::IHidBackend> backend,
