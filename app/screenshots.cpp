@@ -9,11 +9,13 @@
 #include "macros/macro_control_ui.h"
 #include "platform/debug_log.h"
 #include "ui/option_ui.h"
+#include "update/update_service.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,17 +54,38 @@ QWidget* ShownWindow(const char* className)
     return nullptr;
 }
 
-// The settings window as the settings button opens it, saved as "settings.png" and closed again.
-void SaveSettingsWindow(CMainWnd& window, const QString& folder, std::function<void()> then)
+// The settings window as the settings button opens it, saved as file and closed again.
+void SaveSettingsWindow(CMainWnd& window, const QString& file, std::function<void()> then)
 {
     window.HandleMessage(CMainWnd::kOpenSettings, 0, 0);
-    QTimer::singleShot(kSettingsSettleMs, window.GetHWND(), [&window, folder, then] {
+    QTimer::singleShot(kSettingsSettleMs, window.GetHWND(), [&window, file, then] {
         QWidget* settings = ShownWindow("SetWnd");
-        SaveWidget(settings, QDir(folder).filePath(QStringLiteral("settings.png")));
+        SaveWidget(settings, file);
         if (settings)
             settings->close();
         // After its modal run has ended.
         QTimer::singleShot(0, window.GetHWND(), then);
+    });
+}
+
+// The settings window with the service the user configured ("settings.png"),
+// then, when Q31_SCREENSHOT_UPDATE_SERVICE names a demonstration service,
+// with that one ("settings_update.png"); then.
+void SaveSettingsWindows(CMainWnd& window, const QString& folder, std::function<void()> then)
+{
+    const QString demonstration = qEnvironmentVariable("Q31_SCREENSHOT_UPDATE_SERVICE");
+    SaveSettingsWindow(window, QDir(folder).filePath(QStringLiteral("settings.png")), [&window, folder, demonstration,
+                                                                                         then] {
+        if (demonstration.isEmpty())
+            return then();
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"), QStringLiteral("Q-31"));
+        settings.setValue(QLatin1String(update::kUpdateServiceSetting), demonstration);
+        settings.sync();
+        SaveSettingsWindow(window, QDir(folder).filePath(QStringLiteral("settings_update.png")), [then] {
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"), QStringLiteral("Q-31"))
+                .remove(QLatin1String(update::kUpdateServiceSetting));
+            then();
+        });
     });
 }
 
@@ -192,7 +215,7 @@ void TakeNext(CMainWnd& window, const QString& folder, std::size_t next)
     if (next >= entries.size()) {
         SaveAboutWindow(window, folder);
         // The way "exit" of the tray menu ends the program.
-        SaveSettingsWindow(window, folder, [&window] { window.Close(IDOK); });
+        SaveSettingsWindows(window, folder, [&window] { window.Close(IDOK); });
         return;
     }
     CDeviceOptionUI* entry = entries[next];

@@ -4,7 +4,6 @@
 #include "app/registered_messages.h"
 #include "controls/circle_progress_ui.h"
 #include "platform/debug_log.h"
-#include "ui/container_ui.h"
 #include "ui/control_text.h"
 #include "ui/resource_manager.h"
 #include "update/last_check_date.h"
@@ -19,24 +18,36 @@ using namespace q31::update;
 
 namespace {
 
-constexpr int kListPage = 0;
-constexpr int kConfirmPage = 1;
-
-bool OffersUpdate(int state)
-{
-    return state == kStateNeedUpdate || state == kStateNeedUpdateToo;
-}
-
-// A line the updating program has been given and not yet finished.
+// A line an updating program may work on: one with an update it has not finished.
 bool InUpdate(int state)
 {
-    return state >= kStateDownloadWait && state <= kStateUpdating;
+    return state >= kStateNeedUpdate && state <= kStateUpdating;
 }
 
 // Closing now would leave a transfer to the device half done.
 bool BlocksClose(int state)
 {
     return state == kStateDownloading || state == kStateUpdating;
+}
+
+QString StatusTextId(int status, UpdateFailure failure)
+{
+    static constexpr const char* kTexts[] = {"GetUpdateInfoText", "HaveUpdateInfoText", "NoUpdateInfoText",
+                                             "ISUpdateINGText",   "UpdateIsLastText",   "NoUpdateServiceText"};
+    if (status == kStatusNoUpdateInfo) {
+        // Why no component got an answer.
+        switch (failure) {
+        case UpdateFailure::Untrusted:
+            return QStringLiteral("NoUpdateUntrustedText");
+        case UpdateFailure::Unreadable:
+            return QStringLiteral("NoUpdateUnreadableText");
+        case UpdateFailure::ErrorStatus:
+            return QStringLiteral("NoUpdateErrorStatusText");
+        default:
+            break;
+        }
+    }
+    return QString::fromLatin1(kTexts[status]);
 }
 
 }  // namespace
@@ -59,11 +70,9 @@ void CSetWnd::InitWindow()
 {
     m_languageCombo = m_pm.FindControl<QComboBox>(QStringLiteral("Language_combox_info"));
     m_list = m_pm.FindControl(QStringLiteral("device_update_list_info"));
-    m_updateButton = m_pm.FindControl(QStringLiteral("update_fw_and_ap"));
     m_statusText = m_pm.FindControl(QStringLiteral("Update_Status_text"));
     m_statusImage = m_pm.FindControl(QStringLiteral("update_status_image"));
     m_statusRing = m_pm.FindControl<CCircleProgressUI>(QStringLiteral("update_status_ring"));
-    m_tabs = m_pm.FindControl<CTabLayoutUI>(QStringLiteral("get_update_tab_layout"));
     FillLanguages();
     m_lastCheckDate = ReadOrCreateLastCheckDate();
     SetUpdateStatus(kStatusChecking);
@@ -131,13 +140,13 @@ void CSetWnd::OnLineUpdated(std::size_t index, const UpdateListLine& line)
 void CSetWnd::OnCheckFinished(const UpdateCheckResult& result)
 {
     m_lastCheckDate = result.lastCheckDate;
-    ShowUpdateButton();
+    m_failure = result.failure;
     SetUpdateStatus(result.status);
 }
 
 void CSetWnd::SetUpdateStatus(int status)
 {
-    if (status < kStatusChecking || status > kStatusLatest)
+    if (status < kStatusChecking || status > kStatusNoService)
         return;
     m_status = status;
     if (m_statusRing)
@@ -147,50 +156,11 @@ void CSetWnd::SetUpdateStatus(int status)
         m_statusImage->setVisible(status == kStatusLatest);
     if (!m_statusText)
         return;
-    static constexpr const char* kTexts[] = {"GetUpdateInfoText", "HaveUpdateInfoText", "NoUpdateInfoText",
-                                             "ISUpdateINGText", "UpdateIsLastText"};
-    const QString id = QString::fromLatin1(kTexts[status]);
+    const QString id = StatusTextId(status, m_failure);
     if (status == kStatusLatest)
         m_statusText->setProperty("text", CResourceManager::GetInstance().GetText(id) + m_lastCheckDate);
     else
         q31::ui::SetTextId(m_statusText, id);
-}
-
-void CSetWnd::ShowUpdateButton()
-{
-    if (!m_updateButton)
-        return;
-    const bool any = !m_updateConfirmed && std::any_of(m_lines.begin(), m_lines.end(),
-                                                       [](const auto& line) { return line->IsSelected(); });
-    m_updateButton->setEnabled(any);
-    m_updateButton->setVisible(any);
-}
-
-void CSetWnd::ConfirmUpdate()
-{
-    bool anyChosen = false;
-    for (const auto& line : m_lines) {
-        if (!OffersUpdate(line->State()))
-            continue;
-        if (line->IsSelected()) {
-            line->SetState(kStateDownloadWait);
-            anyChosen = true;
-        } else {
-            line->DropSelection();
-        }
-    }
-    m_updateConfirmed = true;
-    if (m_updateButton)
-        m_updateButton->setEnabled(false);
-    if (anyChosen)
-        SetUpdateStatus(kStatusUpdating);
-    ShowTab(kListPage);
-}
-
-void CSetWnd::ShowTab(int page)
-{
-    if (m_tabs)
-        m_tabs->SelectItem(page);
 }
 
 CUpdateInfoListItemUI* CSetWnd::CurrentLine() const
@@ -201,9 +171,7 @@ CUpdateInfoListItemUI* CSetWnd::CurrentLine() const
 
 bool CSetWnd::AnyLineOffersUpdate() const
 {
-    return std::any_of(m_lines.begin(), m_lines.end(), [](const auto& line) {
-        return OffersUpdate(line->State()) || line->State() == kStateDownloadWait;
-    });
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const auto& line) { return InUpdate(line->State()); });
 }
 
 void CSetWnd::OnUpdateProgress(WPARAM kind, LPARAM value)
@@ -216,11 +184,11 @@ void CSetWnd::OnUpdateProgress(WPARAM kind, LPARAM value)
     if (kind == kProgressLineDone) {
         line->MarkUpdated();
         SetUpdateStatus(AnyLineOffersUpdate() ? kStatusHaveUpdate : kStatusLatest);
-        ShowUpdateButton();
     } else if (kind == kProgressPercent) {
         // Progress means the transfer has begun.
-        if (line->State() == kStateDownloadWait)
+        if (line->State() < kStateDownloading)
             line->SetState(kStateDownloading);
+        SetUpdateStatus(kStatusUpdating);
         line->SetProgress(int(std::clamp<LPARAM>(value, 0, 100)));
     }
 }
@@ -233,13 +201,6 @@ void CSetWnd::Notify(TNotifyUI& msg)
             RequestClose();
         else if (name == QLatin1String("minbtn") && GetHWND())
             GetHWND()->showMinimized();
-        else if (name == QLatin1String("update_fw_and_ap"))
-            ShowTab(kConfirmPage);
-        else if (name == QLatin1String("update_OK_btn"))
-            ConfirmUpdate();
-    } else if (msg.sType == QLatin1String("selectchanged")) {
-        if (std::any_of(m_lines.begin(), m_lines.end(), [&](const auto& line) { return line->Owns(msg.pSender); }))
-            ShowUpdateButton();
     } else if (msg.sType == QLatin1String("itemselect") && msg.pSender == m_languageCombo) {
         OnLanguageChosen(int(msg.wParam));
     }

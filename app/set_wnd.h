@@ -1,20 +1,21 @@
 #pragma once
 // The modal settings window ("SetWnd", 630 x 500): the language, and the list
 // of firmware and application updates from an update check that runs while the
-// window is open. Installing is left to an external updating program, whose
-// progress messages the main window forwards here.
+// window is open. There is no updating program on Linux, so nothing here
+// starts one: a line with an update links to the page where it can be had.
+// The progress messages an updating program would send (the main window
+// forwards them) still move the first line with an update.
 #include "app/update_info_list_item.h"
+#include "ui/window_impl_base.h"
 #include "update/update_check_worker.h"
 #include "update/update_component.h"
 #include "update/update_service.h"
-#include "ui/window_impl_base.h"
 
 #include <memory>
 #include <vector>
 
 class QComboBox;
 class CCircleProgressUI;
-class CTabLayoutUI;
 
 class CSetWnd : public WindowImplBase {
 public:
@@ -51,7 +52,6 @@ public:
     QString GetLastCheckDate() const { return m_lastCheckDate; }
     const std::vector<std::unique_ptr<CUpdateInfoListItemUI>>& Lines() const { return m_lines; }
     bool IsChecking() const { return m_worker && m_worker->IsRunning(); }
-    bool IsUpdateConfirmed() const { return m_updateConfirmed; }
 
 private:
     void FillLanguages();
@@ -60,20 +60,17 @@ private:
     void OnLinesAdded(const std::vector<q31::update::UpdateListLine>& lines);
     void OnLineUpdated(std::size_t index, const q31::update::UpdateListLine& line);
     void OnCheckFinished(const q31::update::UpdateCheckResult& result);
-    // The update button shows while any line is picked.
-    void ShowUpdateButton();
-    void ConfirmUpdate();
     void OnUpdateProgress(WPARAM kind, LPARAM value);
-    // The line the updating program works on: the first one it has not finished.
+    // The line an updating program works on: the first one it has not finished.
     CUpdateInfoListItemUI* CurrentLine() const;
     bool AnyLineOffersUpdate() const;
-    void ShowTab(int page);
 
     IMessageReceiver* m_languageTarget;
     int m_languageIndex;
     int m_dpi = CPaintManagerUI::kDefaultDpi;
     int m_status = q31::update::kStatusChecking;
-    bool m_updateConfirmed = false;
+    // Why every component failed, for the status that says so.
+    q31::update::UpdateFailure m_failure = q31::update::UpdateFailure::None;
     QString m_lastCheckDate;
     std::vector<q31::update::UpdateComponent> m_components;
     q31::update::UpdateService m_service;
@@ -82,9 +79,7 @@ private:
 
     QComboBox* m_languageCombo = nullptr;
     QWidget* m_list = nullptr;
-    QWidget* m_updateButton = nullptr;
     QWidget* m_statusText = nullptr;
     QWidget* m_statusImage = nullptr;
     CCircleProgressUI* m_statusRing = nullptr;
-    CTabLayoutUI* m_tabs = nullptr;
 };

@@ -5,9 +5,10 @@
 #include "ui/paint_manager.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSignalBlocker>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,15 @@ T* Find(QWidget* root, const char* name)
     return root ? qobject_cast<T*>(CPaintManagerUI::FindSubControlByName(root, QString::fromLatin1(name))) : nullptr;
 }
 
+// Texts of the service are never read as markup.
+QLabel* PlainLabel(QWidget* root, const char* name)
+{
+    QLabel* label = Find<QLabel>(root, name);
+    if (label)
+        label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 }  // namespace
 
 QString UpdateStateTextId(int state)
@@ -46,17 +56,38 @@ QString UpdateStateTextId(int state)
                                                                  : QString();
 }
 
+QString UpdateFailureTextId(UpdateFailure failure)
+{
+    switch (failure) {
+    case UpdateFailure::None:
+        return {};
+    case UpdateFailure::NotConfigured:
+        return QStringLiteral("UpdateNotAskedText");
+    case UpdateFailure::Unreachable:
+        return QStringLiteral("UpdateUnreachableText");
+    case UpdateFailure::Untrusted:
+        return QStringLiteral("UpdateUntrustedText");
+    case UpdateFailure::Unreadable:
+        return QStringLiteral("UpdateUnreadableText");
+    case UpdateFailure::ErrorStatus:
+        return QStringLiteral("UpdateErrorStatusText");
+    }
+    return {};
+}
+
 CUpdateInfoListItemUI::CUpdateInfoListItemUI(const UpdateListLine& line, QWidget* parent)
     : m_root(CDialogBuilder::Create(QString::fromLatin1(kSkin), nullptr, parent))
 {
-    m_check = Find<QAbstractButton>(m_root, "check_name_select");
-    m_name = Find<QLabel>(m_root, "update_item_name");
-    m_installed = Find<QLabel>(m_root, "update_item_installed");
-    m_available = Find<QLabel>(m_root, "update_item_available");
-    m_state = Find<QLabel>(m_root, "update_item_state");
+    m_name = PlainLabel(m_root, "update_item_name");
+    m_installed = PlainLabel(m_root, "update_item_installed");
+    m_available = PlainLabel(m_root, "update_item_available");
+    m_state = PlainLabel(m_root, "update_item_state");
+    m_link = Find<QAbstractButton>(m_root, "update_item_link");
     m_progress = Find<QProgressBar>(m_root, "update_progress_value");
     if (m_progress)
         m_progress->setRange(0, 100);
+    if (m_link)
+        QObject::connect(m_link, &QAbstractButton::clicked, m_link, [this] { OpenLink(); });
     SetLine(line);
 }
 
@@ -69,11 +100,6 @@ void CUpdateInfoListItemUI::SetLine(const UpdateListLine& line)
         m_installed->setText(line.installedVersionText);
     if (m_available)
         m_available->setText(line.availableVersionText);
-    if (m_check) {
-        const QSignalBlocker quiet(m_check);
-        m_check->setChecked(line.selected);
-        m_check->setHidden(!OffersUpdate(line.state));
-    }
     ShowState();
 }
 
@@ -94,41 +120,40 @@ int CUpdateInfoListItemUI::Progress() const
     return m_progress ? m_progress->value() : 0;
 }
 
-bool CUpdateInfoListItemUI::IsSelected() const
-{
-    return m_check && !m_check->isHidden() && m_check->isChecked();
-}
-
-void CUpdateInfoListItemUI::DropSelection()
-{
-    m_line.selected = false;
-    if (!m_check)
-        return;
-    const QSignalBlocker quiet(m_check);
-    m_check->setChecked(false);
-    m_check->hide();
-}
-
-bool CUpdateInfoListItemUI::Owns(const QObject* control) const
-{
-    return control && control == m_check;
-}
-
 void CUpdateInfoListItemUI::MarkUpdated()
 {
     if (!m_line.availableVersionText.isEmpty())
         m_line.installedVersionText = m_line.availableVersionText;
     m_line.availableVersionText.clear();
     m_line.state = kStateUpToDate;
-    m_line.selected = false;
     SetLine(m_line);
+}
+
+bool CUpdateInfoListItemUI::OpenLink() const
+{
+    // Checked again where it is used: the line is the service's word.
+    const QString link = OfferedLink(m_line.link);
+    return !link.isEmpty() && QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
 }
 
 void CUpdateInfoListItemUI::ShowState()
 {
+    const bool failed = m_line.failure != UpdateFailure::None;
+    const bool linked = OffersUpdate(m_line.state) && !OfferedLink(m_line.link).isEmpty();
     if (m_state) {
-        q31::ui::SetTextId(m_state, UpdateStateTextId(m_line.state));
-        m_state->setStyleSheet(m_line.state == kStateNoUpdate ? QString::fromLatin1(kUnavailableStyle) : QString());
+        QString id = failed ? UpdateFailureTextId(m_line.failure) : UpdateStateTextId(m_line.state);
+        // Nothing here installs updates: say where to get one when there is no page to open.
+        if (OffersUpdate(m_line.state) && !linked)
+            id = QStringLiteral("NeedUpdateAskMakerText");
+        q31::ui::SetTextId(m_state, id);
+        const bool grey = failed || m_line.state == kStateNoUpdate;
+        m_state->setStyleSheet(grey ? QString::fromLatin1(kUnavailableStyle) : QString());
+        // The details (an HTTP status, what the network said) for whoever asks.
+        m_state->setToolTip(q31::ui::PlainToolTip(m_line.error));
+    }
+    if (m_link) {
+        m_link->setVisible(linked);
+        m_link->setToolTip(q31::ui::PlainToolTip(m_line.link));
     }
     if (m_progress)
         m_progress->setHidden(!ShowsProgress(m_line.state));

@@ -108,4 +108,11 @@ void RefreshTexts()
         RefreshControl(control);
 }
 
+QString PlainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 }  // namespace q31::ui

@@ -19,4 +19,8 @@ QString TextId(const QWidget* control, const char* property = "text");
 // since it was resolved is no longer bound and stays as the program set it.
 void RefreshTexts();
 
+// A tool tip that shows text exactly as it is, never as markup (Qt reads a
+// tool tip as rich text when it looks like some); empty stays empty.
+QString PlainToolTip(const QString& text);
+
 }  // namespace q31::ui

@@ -1,6 +1,8 @@
 // The settings window: its language list, the update run against the update
-// tests' local server, the close rule while the updating program works, and
-// that program's progress arriving over the bus through the main window.
+// tests' local HTTPS server (what the service says shown as plain text, why an
+// answer failed, a link only to a safe page, nothing asked without a service),
+// the close rule while an updating program works, and that program's progress
+// arriving over the bus through the main window.
 #include "app/main_wnd.h"
 #include "app/registered_messages.h"
 #include "app/set_wnd.h"
@@ -12,12 +14,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +29,7 @@
 
 #include <functional>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +44,28 @@ const QByteArray kNewerApplication = R"({"name":"AP_99","version":"99","version_
 const QByteArray kOlderApplication = R"({"name":"AP_1","version":"1","version_name":"V0.0.1","path":"p"})";
 const QByteArray kNewerMouse =
     R"({"path":"https://example.invalid/ms.bin","name":"MS_0106","version_name":"V1.0.6","version":"0106","device_id":3})";
+
+// The answer of a newer application whose version name and path are these.
+QByteArray NewerApplication(const QString& versionName, const QString& path)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("AP_99")},
+                                     {QStringLiteral("version"), QStringLiteral("99")},
+                                     {QStringLiteral("version_name"), versionName},
+                                     {QStringLiteral("path"), path}})
+        .toJson();
+}
+
+// The links the desktop was asked to open.
+class CLinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    CLinkCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open"); }
+    ~CLinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
 
 // Remembers what the settings window tells the main window.
 class CLanguageTarget : public IMessageReceiver {
@@ -100,7 +127,7 @@ protected:
     static void SetUpTestSuite()
     {
         q31::test::KeepRequestsLocal();
-        s_server = new LocalTestServer(LocalTestServer::Scheme::Http);
+        s_server = new LocalTestServer(LocalTestServer::Scheme::Https);
     }
     static void TearDownTestSuite()
     {
@@ -115,8 +142,10 @@ protected:
     void TearDown() override
     {
         m_settings.reset();
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"), QStringLiteral("Q-31"))
-            .remove(QStringLiteral("UpdateServiceUrl"));
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"),
+                           QStringLiteral("Q-31"));
+        settings.remove(QStringLiteral("UpdateServiceUrl"));
+        settings.remove(QStringLiteral("UpdateCaFile"));
         DesktopTest::TearDown();
     }
 
@@ -124,6 +153,7 @@ protected:
     {
         UpdateService service;
         service.address = s_server->Base() + AnswerSegment(answer);
+        service.extraCaFile = q31::test::Certificates().authority;
         return service;
     }
 
@@ -186,6 +216,7 @@ protected:
     {
         QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Q-31"), QStringLiteral("Q-31"));
         settings.setValue(QStringLiteral("UpdateServiceUrl"), s_server->Base() + AnswerSegment(answer));
+        settings.setValue(QStringLiteral("UpdateCaFile"), q31::test::Certificates().authority);
         settings.sync();
         m_window = std::make_unique<CMainWnd>();
         EXPECT_TRUE(m_window->CreateMainWindow());
@@ -292,9 +323,10 @@ TEST_F(SetWndTest, UpdateRunOffersTheNewerFirmwareAndAsksTheService)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->State(), kStateNeedUpdate);
     EXPECT_EQ(lines[0]->Line().availableVersionText, QStringLiteral("V0106"));
-    EXPECT_TRUE(lines[0]->IsSelected());
-    EXPECT_TRUE(Control("update_fw_and_ap")->isEnabled());
-    EXPECT_FALSE(Control("update_fw_and_ap")->isHidden());
+    // Nothing here installs it: no update button, a page to get it from.
+    EXPECT_EQ(Control("update_fw_and_ap"), nullptr);
+    ASSERT_TRUE(lines[0]->LinkButton());
+    EXPECT_FALSE(lines[0]->LinkButton()->isHidden());
 
     const std::vector<QJsonObject> requests = s_server->Requests();
     ASSERT_EQ(requests.size(), before + 2);
@@ -302,15 +334,83 @@ TEST_F(SetWndTest, UpdateRunOffersTheNewerFirmwareAndAsksTheService)
               QStringLiteral("app_key=QUORL_1_RM7D_MS_1&version=105"));
     EXPECT_TRUE(requests[before].value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/api/updates")));
 
-    // With no line checked there is no update button.
-    for (const auto& line : lines) {
-        auto* check = line->Root()->findChild<QAbstractButton*>(QStringLiteral("check_name_select"));
-        ASSERT_TRUE(check);
-        if (check->isChecked())
-            check->click();
+    CLinkCatcher desktop;
+    lines[0]->LinkButton()->click();
+    EXPECT_EQ(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.invalid/ms.bin"))});
+}
+
+TEST_F(SetWndTest, WhatTheServiceSaysIsShownAsPlainText)
+{
+    const QString markup = QStringLiteral("<h1 style=\"color:red\">HACKED</h1><img src=\"/etc/passwd\">");
+    OpenSettings(ApplicationOnly(),
+                 Answering(NewerApplication(markup, QStringLiteral("https://x.invalid/get?model=RM7D&lang=en"))));
+    ASSERT_TRUE(CheckEnds());
+    ASSERT_EQ(m_settings->GetUpdateStatus(), kStatusHaveUpdate);
+    auto* available = m_settings->Lines()[0]->Root()->findChild<QLabel*>(QStringLiteral("update_item_available"));
+    ASSERT_TRUE(available);
+    EXPECT_EQ(available->textFormat(), Qt::PlainText);
+    EXPECT_EQ(available->text(), markup);
+    for (QLabel* label : m_settings->Lines()[0]->Root()->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    // The link's tool tip shows the address, its characters never read as markup.
+    const QString tip = m_settings->Lines()[0]->LinkButton()->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("model=RM7D&amp;lang=en"))) << tip.toStdString();
+}
+
+TEST_F(SetWndTest, AnUpdateWithoutASafePageSaysToAskTheMaker)
+{
+    for (const char* path : {"http://example.invalid/page", "https://example.invalid/Q31Setup.exe", "p"}) {
+        OpenSettings(ApplicationOnly(), Answering(NewerApplication(QStringLiteral("V9.9"), QString::fromLatin1(path))));
+        ASSERT_TRUE(CheckEnds());
+        const CUpdateInfoListItemUI& line = *m_settings->Lines()[0];
+        EXPECT_EQ(line.State(), kStateNeedUpdate) << path;
+        EXPECT_TRUE(line.LinkButton()->isHidden()) << path;
+        EXPECT_FALSE(line.OpenLink()) << path;
+        EXPECT_EQ(line.Root()->findChild<QLabel*>(QStringLiteral("update_item_state"))->text(),
+                  Text("NeedUpdateAskMakerText"));
+        m_settings.reset();
     }
-    EXPECT_FALSE(Control("update_fw_and_ap")->isEnabled());
-    EXPECT_TRUE(Control("update_fw_and_ap")->isHidden());
+}
+
+TEST_F(SetWndTest, WithoutAServiceNothingIsAskedAndTheWindowSaysSo)
+{
+    ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(QStringLiteral("en.json")));
+    const std::size_t before = s_server->Requests().size();
+    OpenSettings(ApplicationOnly(), UpdateService{});
+    ASSERT_TRUE(CheckEnds());
+    EXPECT_EQ(m_settings->GetUpdateStatus(), kStatusNoService);
+    const QString status = Control<QLabel>("Update_Status_text")->text();
+    EXPECT_EQ(status, Text("NoUpdateServiceText"));
+    EXPECT_TRUE(status.contains(QStringLiteral("UpdateServiceUrl")));
+    EXPECT_TRUE(status.contains(QStringLiteral("~/.config/Q-31/Q-31.conf")));
+    EXPECT_TRUE(Control("update_status_ring")->isHidden());
+    EXPECT_EQ(m_settings->Lines()[0]->Root()->findChild<QLabel*>(QStringLiteral("update_item_state"))->text(),
+              Text("UpdateNotAskedText"));
+    EXPECT_EQ(s_server->Requests().size(), before);
+}
+
+TEST_F(SetWndTest, EachBrokenAnswerShowsItsReason)
+{
+    UpdateService untrusted = Answering(kNewerApplication);
+    untrusted.extraCaFile.clear();
+    UpdateService failing = Answering(kNewerApplication);
+    failing.address = s_server->Base() + QStringLiteral("/status500");
+    failing.extraCaFile = q31::test::Certificates().authority;
+    const std::tuple<UpdateService, const char*, const char*> cases[] = {
+        {untrusted, "NoUpdateUntrustedText", "UpdateUntrustedText"},
+        {Answering("<html>maintenance</html>"), "NoUpdateUnreadableText", "UpdateUnreadableText"},
+        {failing, "NoUpdateErrorStatusText", "UpdateErrorStatusText"},
+    };
+    for (const auto& [service, status, lineText] : cases) {
+        OpenSettings(ApplicationOnly(), service);
+        ASSERT_TRUE(CheckEnds());
+        EXPECT_EQ(m_settings->GetUpdateStatus(), kStatusNoUpdateInfo);
+        EXPECT_EQ(Control<QLabel>("Update_Status_text")->text(), Text(status));
+        const CUpdateInfoListItemUI& line = *m_settings->Lines()[0];
+        EXPECT_EQ(line.State(), kStateUpToDate);
+        EXPECT_EQ(line.Root()->findChild<QLabel*>(QStringLiteral("update_item_state"))->text(), Text(lineText));
+        m_settings.reset();
+    }
 }
 
 TEST_F(SetWndTest, UnreachableServiceSaysSoAndKeepsTheApplicationLine)
@@ -323,6 +423,8 @@ TEST_F(SetWndTest, UnreachableServiceSaysSoAndKeepsTheApplicationLine)
     EXPECT_EQ(Control<QLabel>("Update_Status_text")->text(), Text("NoUpdateInfoText"));
     ASSERT_EQ(m_settings->Lines().size(), 1u);
     EXPECT_EQ(m_settings->Lines()[0]->State(), kStateUpToDate);
+    EXPECT_EQ(m_settings->Lines()[0]->Root()->findChild<QLabel*>(QStringLiteral("update_item_state"))->text(),
+              Text("UpdateUnreachableText"));
 }
 
 TEST_F(SetWndTest, CloseIsRefusedOnlyWhileALineDownloadsOrUpdates)
@@ -330,18 +432,12 @@ TEST_F(SetWndTest, CloseIsRefusedOnlyWhileALineDownloadsOrUpdates)
     OpenSettings(ApplicationOnly(), Answering(kNewerApplication));
     ASSERT_TRUE(CheckEnds());
     ASSERT_EQ(m_settings->GetUpdateStatus(), kStatusHaveUpdate);
-    Click("update_fw_and_ap");
-    EXPECT_EQ(Control<QStackedWidget>("get_update_tab_layout")->currentIndex(), 1);
-    Click("update_OK_btn");
-    EXPECT_EQ(Control<QStackedWidget>("get_update_tab_layout")->currentIndex(), 0);
     CUpdateInfoListItemUI& line = *m_settings->Lines()[0];
-    EXPECT_EQ(line.State(), kStateDownloadWait);
-    EXPECT_EQ(m_settings->GetUpdateStatus(), kStatusUpdating);
-    EXPECT_FALSE(Control("update_fw_and_ap")->isEnabled());
 
-    // Its progress starts the download: now the close button is refused.
+    // An updating program's progress starts the download: now the close button is refused.
     m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, 40);
     EXPECT_EQ(line.State(), kStateDownloading);
+    EXPECT_EQ(m_settings->GetUpdateStatus(), kStatusUpdating);
     EXPECT_EQ(line.Progress(), 40);
     Click("closebtn");
     EXPECT_TRUE(IsOpen());
@@ -358,12 +454,11 @@ TEST_F(SetWndTest, CloseIsRefusedOnlyWhileALineDownloadsOrUpdates)
     EXPECT_FALSE(IsOpen());
 }
 
-TEST_F(SetWndTest, WaitingForTheUpdaterDoesNotHoldTheWindow)
+TEST_F(SetWndTest, AnOfferedUpdateDoesNotHoldTheWindow)
 {
     OpenSettings(ApplicationOnly(), Answering(kNewerApplication));
     ASSERT_TRUE(CheckEnds());
-    Click("update_OK_btn");
-    ASSERT_EQ(m_settings->Lines()[0]->State(), kStateDownloadWait);
+    ASSERT_EQ(m_settings->Lines()[0]->State(), kStateNeedUpdate);
     Click("closebtn");
     EXPECT_FALSE(IsOpen());
 }
@@ -373,10 +468,8 @@ TEST_F(SetWndTest, TheWindowManagersCloseWorksWhileALineDownloads)
     CMainWnd& main = OpenMainWindow(kNewerApplication);
     main.HandleMessage(CMainWnd::kOpenSettings, 0, 0);
     WhileSettingsOpen([&main](QWidget& window) {
-        auto* confirm = window.findChild<QAbstractButton*>(QStringLiteral("update_OK_btn"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ChildText(window, "update_item_state") == Text("NeedUpdateText"); },
-                                    kCheckMs));
-        confirm->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ChildText(window, "update_item_state") == Text("NeedUpdateAskMakerText"); }, kCheckMs));
         main.HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, 30);
         EXPECT_EQ(ChildText(window, "update_item_state"), Text("DownloadIngText"));
     });
@@ -384,18 +477,21 @@ TEST_F(SetWndTest, TheWindowManagersCloseWorksWhileALineDownloads)
         EXPECT_FALSE(window->objectName() == QLatin1String("SetWnd") && window->isVisible());
 }
 
-TEST_F(SetWndTest, ProgressIsClampedAndIgnoredWithoutACurrentLine)
+TEST_F(SetWndTest, ProgressIsClampedAndIgnoredWithoutALineToUpdate)
 {
+    OpenSettings(ApplicationOnly(), Answering(kOlderApplication));
+    ASSERT_TRUE(CheckEnds());
+    CUpdateInfoListItemUI& current = *m_settings->Lines()[0];
+    // An up-to-date line is nothing an updater works on.
+    m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, 50);
+    m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressLineDone, 0);
+    EXPECT_EQ(current.State(), kStateUpToDate);
+    EXPECT_EQ(current.Progress(), 0);
+    m_settings.reset();
+
     OpenSettings(ApplicationOnly(), Answering(kNewerApplication));
     ASSERT_TRUE(CheckEnds());
     CUpdateInfoListItemUI& line = *m_settings->Lines()[0];
-    // Nothing was handed to the updater yet.
-    m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, 50);
-    m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressLineDone, 0);
-    EXPECT_EQ(line.State(), kStateNeedUpdate);
-    EXPECT_EQ(line.Progress(), 0);
-
-    Click("update_OK_btn");
     m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, 250);
     EXPECT_EQ(line.Progress(), 100);
     m_settings->HandleMessage(g_msgUpdateProgress, CSetWnd::kProgressPercent, -20);
@@ -410,10 +506,8 @@ TEST_F(SetWndTest, ProgressPostedOverTheBusReachesTheOpenWindow)
         const auto button = [&](const char* name) {
             return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
         };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button("update_fw_and_ap")->isEnabled(); }, kCheckMs));
-        button("update_fw_and_ap")->click();
-        button("update_OK_btn")->click();
-        EXPECT_EQ(ChildText(window, "update_item_state"), Text("DownloadWaitText"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return ChildText(window, "update_item_state") == Text("NeedUpdateAskMakerText"); }, kCheckMs));
 
         // Past the end: the bar is full.
         ASSERT_TRUE(PostProgress(CSetWnd::kProgressPercent, 150));
@@ -431,3 +525,5 @@ TEST_F(SetWndTest, ProgressPostedOverTheBusReachesTheOpenWindow)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, kCheckMs));
     });
 }
+
+#include "set_wnd_test.moc"
