@@ -71,3 +71,25 @@ TEST(Q31Msg, BroadcastsSendsAndCopiesToARunningWindow)
     EXPECT_EQ(copied.out, "12");
     EXPECT_TRUE(peer.NextLine().startsWith("copy 7 0 12 "));
 }
+
+TEST(Q31Msg, NumbersAreDecimalOrHexNeverOctal)
+{
+    BusPeerProcess peer({"listen", "MainWnd", "Q-31"});
+    ASSERT_EQ(peer.NextLine(), "ready");
+    const UINT gameStart = RegisterWindowMessage("Game_Start");
+
+    EXPECT_EQ(RunQ31Msg({"Game_Start", "010", "0x1F"}).exitCode, 0);
+    EXPECT_EQ(peer.NextLine(), QStringLiteral("msg %1 10 31").arg(gameStart));
+    EXPECT_EQ(RunQ31Msg({"Game_Start", "09", "0X0a"}).exitCode, 0);
+    EXPECT_EQ(peer.NextLine(), QStringLiteral("msg %1 9 10").arg(gameStart));
+    for (const char* bad : {"0x", "1x", "0x1g", "-", " 1"})
+        EXPECT_EQ(RunQ31Msg({"Game_Start", "0", bad}).exitCode, 2) << bad;
+}
+
+TEST(Q31Msg, HelpGivesTheGameEvents)
+{
+    const Outcome help = RunQ31Msg({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* name : {"Game_Start", "Game_End", "Game_Kill", "Game_Death", "q31-msg Game_Start 0 3"})
+        EXPECT_TRUE(help.out.contains(QLatin1String(name))) << name;
+}

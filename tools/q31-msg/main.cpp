@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -20,6 +22,16 @@ const char kUsage[] =
     "       q31-msg --to CLASS [--title TITLE] --copydata DWDATA FILE\n"
     "Sends the registered message NAME to the window of class CLASS (and title\n"
     "TITLE) and prints its answer, or to every window when no --to is given.\n"
+    "Numbers are decimal, or hexadecimal with 0x (a leading 0 is still decimal).\n"
+    "\n"
+    "Game events, Q-31's local lighting interface: NAME is Game_Start, Game_End,\n"
+    "Game_Kill or Game_Death (all four act alike), WPARAM the action, LPARAM an\n"
+    "effect index of the device on show in Q-31. Action 0 shows the effect and\n"
+    "keeps the device's effect to come back to; actions 1 and 2 show it and keep\n"
+    "what the last action 0 kept. Five seconds after the last event the device\n"
+    "shows the kept effect again. Other actions, and effects the device does not\n"
+    "list, are ignored. Example: q31-msg Game_Start 0 3\n"
+    "\n"
     "Exit status: 0 delivered, 1 no receiver, 2 bad arguments.\n";
 
 int Usage(const char* problem)
@@ -28,12 +40,22 @@ int Usage(const char* problem)
     return kBadArguments;
 }
 
+// Decimal or 0x-prefixed hexadecimal, with an optional minus sign; never
+// octal, so "010" is ten.
 template <typename T>
 std::optional<T> ParseNumber(const QString& text)
 {
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, 0);
-    return ok ? std::optional<T>(static_cast<T>(value)) : std::nullopt;
+    const std::string digits = text.toStdString();
+    const bool negative = !digits.empty() && digits[0] == '-';
+    const std::size_t start = negative ? 1 : 0;
+    const bool hex = digits.size() > start + 2 && digits[start] == '0' && (digits[start + 1] == 'x' || digits[start + 1] == 'X');
+    const char* first = digits.data() + start + (hex ? 2 : 0);
+    const char* last = digits.data() + digits.size();
+    unsigned long long value = 0;
+    const auto [end, status] = std::from_chars(first, last, value, hex ? 16 : 10);
+    if (first == last || status != std::errc() || end != last)
+        return std::nullopt;
+    return static_cast<T>(negative ? 0 - value : value);
 }
 
 }  // namespace
