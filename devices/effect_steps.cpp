@@ -1,11 +1,13 @@
 #include "devices/effect_steps.h"
 
 #include "devices/custom_effect_modes.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <chrono>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr DWORD kBlinkUnitMs = 200;

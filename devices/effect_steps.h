@@ -2,13 +2,15 @@
 // The software light effects every device shares. Each step computes one frame
 // into all light records from the device's light settings and its effect state.
 #include "devices/light_records.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 #include "platform/win_types.h"
 #include "profiles/profile_records.h"
 
 #include <cstdint>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 
 // Bytes of the light settings the effects read.
 enum LightSettingsByte {

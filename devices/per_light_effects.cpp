@@ -1,11 +1,13 @@
 #include "devices/per_light_effects.h"
 
 #include "devices/effect_steps.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <algorithm>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr DWORD kBlinkUnitMs = 200;

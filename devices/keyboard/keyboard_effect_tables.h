@@ -2,7 +2,7 @@
 // Where the keyboard's lights sit for its light effects: the grid of lights
 // (23 columns of 6 rows, row 0 at the top) and the tables the effects walk,
 // all derived from the grid. kNoLight marks an empty place in every table.
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 
 inline constexpr int kGridColumns = 23;
 inline constexpr int kGridRows = 6;

@@ -1,12 +1,14 @@
 #include "devices/keyboard/keyboard_light_modes.h"
 
 #include "devices/effect_steps.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <algorithm>
 #include <bitset>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr int kEdgeWavesThreshold = 5;

@@ -3,13 +3,15 @@
 // the choice of step routine by light mode. Each step computes one frame into
 // the light records of the mouse's LEDs; records beyond its LEDs stay as they are.
 #include "devices/effect_steps.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 
 // The light modes the preview steps; any other value plays the custom effect list.
 enum MouseLightMode {

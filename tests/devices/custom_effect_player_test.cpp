@@ -1,10 +1,12 @@
 #include "devices/custom_effect_player.h"
 
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <gtest/gtest.h>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr int kLights = 4;

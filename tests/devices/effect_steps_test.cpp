@@ -1,10 +1,12 @@
 #include "devices/effect_steps.h"
 
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <gtest/gtest.h>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr int kLights = 15;

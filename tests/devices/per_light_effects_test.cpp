@@ -1,11 +1,13 @@
 #include "devices/per_light_effects.h"
 
 #include "devices/effect_steps.h"
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <gtest/gtest.h>
 
 namespace q31::devices {
+
+using namespace q31::lighting;
 namespace {
 
 constexpr std::uint32_t kUntouched = 0x01020304;

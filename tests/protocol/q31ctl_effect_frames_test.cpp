@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 #include "tests/common/temp_folder.h"
 #include "tools/q31ctl/effect_frames_command.h"
 #include "tools/q31ctl/exit_status.h"
@@ -184,7 +184,7 @@ TEST_F(Q31ctlEffectFramesTest, TheKeyboardsOwnModesPrintAllItsLights)
     const std::vector<std::string> records = Records(Lines(one.out)[0]);
     ASSERT_EQ(records.size(), 170u);
     // Spectrum colour 70 at full brightness on every light.
-    const devices::Rgb colour = devices::kSpectrum[70];
+    const lighting::Rgb colour = lighting::kSpectrum[70];
     char expected[9];
     std::snprintf(expected, sizeof expected, "%02X%02X%02XFF", colour.r, colour.g, colour.b);
     EXPECT_EQ(std::count(records.begin(), records.end(), std::string(expected)), 170);

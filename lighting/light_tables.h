@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace q31::devices {
+namespace q31::lighting {
 
 struct Rgb {
     std::uint8_t r = 0;
@@ -117,4 +117,4 @@ constexpr std::uint8_t SpectrumSpeedLevel(std::uint8_t setting)
     return kSpectrumSpeedLevels[setting < kLevelCount ? setting : kLevelCount - 1];
 }
 
-}  // namespace q31::devices
+}  // namespace q31::lighting

@@ -1,8 +1,8 @@
-#include "devices/light_tables.h"
+#include "lighting/light_tables.h"
 
 #include <gtest/gtest.h>
 
-namespace q31::devices {
+namespace q31::lighting {
 namespace {
 
 TEST(LightTablesTest, BreathingCurveRisesToFullAndFallsBackTheSameWay)
@@ -59,4 +59,4 @@ TEST(LightTablesTest, LevelsAndColours)
 }
 
 }  // namespace
-}  // namespace q31::devices
+}  // namespace q31::lighting
