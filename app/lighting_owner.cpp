@@ -217,9 +217,16 @@ bool CoversEveryLed(const std::vector<ZoneChoice>& zones, int ledCount)
     return std::ranges::all_of(covered, std::identity{});
 }
 
-void RegisterLightingOwner(CNotifyOwners& owners)
+void RegisterLightingOwner(CNotifyOwners& owners, std::function<void(CHalvorinUSBDevice&)> startSameMode)
 {
-    owners.Register(NotifyOwner::Lighting, [](TNotifyUI& msg) { HandleLightingNotify(msg); });
+    owners.Register(NotifyOwner::Lighting, [startSameMode = std::move(startSameMode)](TNotifyUI& msg) {
+        if (Is(msg, "click", "deng_same_mode")) {
+            if (CHalvorinUSBDevice* device = PageOf(msg.pSender))
+                startSameMode(*device);
+            return;
+        }
+        HandleLightingNotify(msg);
+    });
 }
 
 bool HandleLightingNotify(const TNotifyUI& msg)
@@ -243,14 +250,20 @@ bool HandleLightingNotify(const TNotifyUI& msg)
         return false;
     // The device leaves the same mode for its own lighting.
     device->CommandLink().SetEffectPause(false);
-    const LightWords words = PackLightWords(light);
-    device->SetLightSettings(words[0], words[1], words[2], words[3]);
-    device->SaveProfile();
-    device->ApplyProfile();
-    (*showStored)();
-    const devices::ScreenSize screen = CHalvorinMouseDevice::PrimaryScreenSize();
-    device->WriteSettings(0, 0, 1, screen.width, screen.height);
+    StoreAndSendLight(*device, light, *showStored);
     return true;
+}
+
+void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied)
+{
+    const LightWords words = PackLightWords(light);
+    device.SetLightSettings(words[0], words[1], words[2], words[3]);
+    device.SaveProfile();
+    device.ApplyProfile();
+    if (applied)
+        applied();
+    const devices::ScreenSize screen = CHalvorinMouseDevice::PrimaryScreenSize();
+    device.WriteSettings(0, 0, 1, screen.width, screen.height);
 }
 
 }  // namespace q31::app

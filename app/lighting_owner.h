@@ -4,10 +4,14 @@
 // profile keeps them and the device is sent its settings record. Also the
 // keyboard's custom group and the mouse's zone selection.
 #include "app/notify_owners.h"
+#include "profiles/profile_records.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
+
+class CHalvorinUSBDevice;
 
 namespace q31::app {
 
@@ -23,12 +27,19 @@ struct ZoneChoice {
 // selected or hidden.
 bool CoversEveryLed(const std::vector<ZoneChoice>& zones, int ledCount);
 
-// Makes the lighting the owner of the lighting controls' notifications.
-void RegisterLightingOwner(CNotifyOwners& owners);
+// Makes the lighting the owner of the lighting controls' notifications; a
+// click on "deng_same_mode" goes to startSameMode with the page it is on.
+void RegisterLightingOwner(CNotifyOwners& owners, std::function<void(CHalvorinUSBDevice&)> startSameMode);
 
 // The apply sequence for one notification of a lighting control on the page
 // that holds it; false when it changes nothing (another control, a page
 // without an editor).
 bool HandleLightingNotify(const TNotifyUI& msg);
+
+// Steps 4 and 5 of every lighting change: the device stores the settings, the
+// profile keeps them, the device is sent them; applied runs between the
+// sending and the settings record, for editor updates that show what is stored.
+void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light,
+                       const std::function<void()>& applied = {});
 
 }  // namespace q31::app

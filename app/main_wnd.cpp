@@ -3,6 +3,7 @@
 #include "app/about_wnd.h"
 #include "app/bus_message_filter.h"
 #include "app/device_option_ui.h"
+#include "app/game_event_owner.h"
 #include "app/language_config.h"
 #include "app/lighting_owner.h"
 #include "app/key_set_owner.h"
@@ -10,6 +11,7 @@
 #include "app/notify_routes.h"
 #include "app/profile_owner.h"
 #include "app/registered_messages.h"
+#include "app/same_mode_owner.h"
 #include "app/skin_frame.h"
 #include "app/sound_owner.h"
 #include "app/settings_opener.h"
@@ -140,7 +142,9 @@ CMainWnd::CMainWnd()
         if (msg.sType == QLatin1String("click"))
             CSkinFrame::Open(GetHWND(), msg.pSender);
     });
-    q31::app::RegisterLightingOwner(m_owners);
+    m_sameMode = std::make_unique<q31::app::CSameModeOwner>([this] { return AllDevices(); });
+    q31::app::RegisterLightingOwner(m_owners, [this](CHalvorinUSBDevice& device) { m_sameMode->StartSameMode(device); });
+    m_gameEvents = std::make_unique<q31::app::CGameEventOwner>(m_owners, [this] { return CurrentDevice(); });
     m_settings = std::make_unique<q31::app::CSettingsOpener>(*this);
     m_macros = std::make_unique<q31::app::CMacroOwner>(*this);
     m_keySet = std::make_unique<q31::app::CKeySetOwner>(m_owners, m_macros->Hook());
@@ -237,6 +241,7 @@ void CMainWnd::OnWindowInit()
     UpdateNoDevicePanel();
     GetHWND()->hide();
     StartDiscovery();
+    m_sameMode->Start();
     SetTimer(kTimerDpiSetup, kDpiSetupDelayMs);
     m_initialised = true;
 }
@@ -252,6 +257,7 @@ void CMainWnd::StartDiscovery()
 void CMainWnd::StopWorkers()
 {
     m_stopWorkers.Set();
+    m_sameMode->Stop();
     // Aborted, an exchange ends at once; a worker still running past its
     // bounded wait (logged) ends with its device.
     for (CHalvorinUSBDevice* device : AllDevices())

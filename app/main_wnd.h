@@ -26,7 +26,9 @@ class CDeviceOptionUI;
 class CHalvorinUSBDevice;
 class CTabLayoutUI;
 namespace q31::app {
+class CGameEventOwner;
 class CMacroOwner;
+class CSameModeOwner;
 class CKeySetOwner;
 class CProfileOwner;
 class CSettingsOpener;
@@ -76,6 +78,9 @@ public:
     int GetLanguageIndex() const { return m_languageIndex; }
     bool IsLightingControlled() const { return m_lightingControl != 0; }
     const q31::hid::DeviceSlots& Slots() const { return m_slots; }
+    // The device whose page is on show; null when none is.
+    CHalvorinUSBDevice* CurrentDevice() const;
+    q31::app::CSameModeOwner& SameMode() { return *m_sameMode; }
     // Where the editors and windows around the pages register for what is theirs.
     q31::app::CNotifyOwners& NotifyOwners() { return m_owners; }
 
@@ -127,6 +132,8 @@ private:
     HidInterfaceEntry IdentityOf(int slot) const;
     CDeviceOptionUI* EntryOf(const CHalvorinUSBDevice& device) const;
     std::vector<CHalvorinUSBDevice*> AllDevices() const;
+    // Same mode is offered while two or more entries are shown.
+    void OfferSameMode();
     // The sound settings of the page on show; null unless it is a headset's.
     CHeadsetSound* CurrentHeadsetSound() const;
     // The devices of a kind that still exist.
@@ -183,6 +190,8 @@ private:
     // After the macro owner, whose hook it captures with.
     std::unique_ptr<q31::app::CKeySetOwner> m_keySet;
     std::unique_ptr<q31::app::CProfileOwner> m_profiles;
+    std::unique_ptr<q31::app::CSameModeOwner> m_sameMode;
+    std::unique_ptr<q31::app::CGameEventOwner> m_gameEvents;
     // The audio chip's library, loaded with the first headset page.
     std::unique_ptr<IHeadsetAudio> m_headsetAudio;
 };

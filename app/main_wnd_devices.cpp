@@ -7,6 +7,7 @@
 #include "app/macro_owner.h"
 #include "app/main_wnd.h"
 #include "app/profile_owner.h"
+#include "app/same_mode_owner.h"
 #include "audio/chip_audio_binding.h"
 #include "controls/select_panel_ui.h"
 #include "devices/device_views.h"
@@ -215,6 +216,7 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
 
     const int pageIndex = m_deviceSwitch->addWidget(device);
     m_devices[option.kindIndex].push_back(device);
+    m_sameMode->AddDevice(*device);
 
     if (auto* layout = qobject_cast<CContainerUI*>(m_selectLayout))
         layout->Add(entry);
@@ -322,6 +324,7 @@ void CMainWnd::ShowEntry(CDeviceOptionUI* entry, bool select)
             other->ResetSelectImages();
         }
     }
+    OfferSameMode();
 }
 
 void CMainWnd::HideEntry(CDeviceOptionUI* entry)
@@ -336,6 +339,23 @@ void CMainWnd::HideEntry(CDeviceOptionUI* entry)
         }
     }
     UpdateNoDevicePanel();
+    OfferSameMode();
+}
+
+void CMainWnd::OfferSameMode()
+{
+    const auto shown = std::count_if(m_entries.begin(), m_entries.end(),
+                                     [](const CDeviceOptionUI* entry) { return entry->IsEntryVisible(); });
+    m_sameMode->OfferSameMode(shown >= 2);
+}
+
+CHalvorinUSBDevice* CMainWnd::CurrentDevice() const
+{
+    for (CDeviceOptionUI* entry : m_entries) {
+        if (entry->IsEntryVisible() && entry->IsSelected())
+            return entry->GetDevice();
+    }
+    return nullptr;
 }
 
 bool CMainWnd::AnyEntryVisible() const

@@ -22,6 +22,7 @@
 #include "keys/function_naming.h"
 #include "keys/key_set_control_ui.h"
 #include "lighting/light_control_ui.h"
+#include "lighting/sync_lighting_engine.h"
 #include "platform/win_types.h"
 #include "profiles/profile_records.h"
 #include "protocol/device_link.h"
@@ -59,7 +60,7 @@ class IMessageReceiver;
 
 using CustomEffectStep = q31::devices::CustomEffectStep;
 
-class CHalvorinUSBDevice : public CHorizontalLayoutUI {
+class CHalvorinUSBDevice : public CHorizontalLayoutUI, public q31::lighting::ISyncLightTarget {
     Q_OBJECT
 public:
     explicit CHalvorinUSBDevice(QWidget* parent = nullptr);
@@ -80,8 +81,12 @@ public:
     virtual int StepBlinkColours();
     virtual int StepOff();
     virtual void PaintLedPreview();
-    virtual void SetDevedOzirav(int index, DWORD record);
+    void SetDevedOzirav(int index, DWORD record) override;
     virtual DWORD GetDevedOzirav(int index);
+    // The synchronised lighting writes the records while the link is open and
+    // its effect pause flag set.
+    bool FollowsSyncLighting() override { return m_commandLink.IsOpen() && m_commandLink.EffectPause(); }
+    int SyncLightCount() override { return int(m_lightRecords.Size()); }
     virtual void OnActivated();
     virtual void SyncFromDevice();
     virtual void DeferredAction1003();

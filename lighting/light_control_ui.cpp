@@ -132,6 +132,12 @@ int CLightControlUI::GetSelectedEffect() const
     return combo ? combo->currentIndex() : -1;
 }
 
+int CLightControlUI::GetEffectCount() const
+{
+    const QComboBox* combo = EffectCombo();
+    return combo ? combo->count() : 0;
+}
+
 void CLightControlUI::SelectCustomGroup(int index)
 {
     q31::controls::ShowCurrentIndex(ChildAs<QComboBox>("light_combo_custommodeSelect"), index);

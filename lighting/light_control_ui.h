@@ -41,6 +41,8 @@ public:
     // An index past the list selects nothing.
     void SelectEffect(int index);
     int GetSelectedEffect() const;
+    // The length of the effect list, hidden effects included.
+    int GetEffectCount() const;
     void SelectCustomGroup(int index);
     int GetSelectedCustomGroup() const;
     void SelectSecondaryEffect(int index);

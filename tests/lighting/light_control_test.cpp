@@ -227,7 +227,7 @@ TEST_F(LightControlTest, KeyboardEffectsShowTheirOwnControls)
     EXPECT_FALSE(Find<QWidget>("deng_speed_layout")->isHidden());
 }
 
-TEST_F(LightControlTest, SameModeShowsOnlyWhereOfferedAndStaysDisabled)
+TEST_F(LightControlTest, SameModeShowsOnlyWhereOfferedAndCanBeClicked)
 {
     auto* sameMode = Find<QWidget>("deng_same_mode");
     editor->SetDeviceKind(2);
@@ -236,7 +236,7 @@ TEST_F(LightControlTest, SameModeShowsOnlyWhereOfferedAndStaysDisabled)
     EXPECT_TRUE(sameMode->isHidden());
     editor->SetSameModeAvailable(true);
     EXPECT_FALSE(sameMode->isHidden());
-    EXPECT_FALSE(sameMode->isEnabled());
+    EXPECT_TRUE(sameMode->isEnabled());
     editor->SelectEffect(0);
     EXPECT_TRUE(sameMode->isHidden());
     editor->SelectEffect(1);
