@@ -4,9 +4,10 @@
 #include "app/main_wnd.h"
 #include "app/registered_messages.h"
 #include "devices/effect_steps.h"
-#include "devices/halvorin_usb_device.h"
 #include "lighting/light_control_ui.h"
 #include "platform/debug_log.h"
+
+#include <utility>
 
 namespace q31::app {
 namespace {
@@ -63,12 +64,13 @@ void CGameEventOwner::OnGameEvent(WPARAM action, LPARAM effect)
         light[kSettingRestoreEffect] = std::uint8_t(old == 0 || old > kHighestRestoredEffect ? 1 : old);
     }
     ShowEffect(*device, *editor, light, int(effect));
+    m_changed = device;
     m_owners.StartTimer(CMainWnd::kTimerGameEffectRestore, kRestoreMs);
 }
 
 void CGameEventOwner::OnRestore()
 {
-    CHalvorinUSBDevice* device = m_current();
+    CHalvorinUSBDevice* device = std::exchange(m_changed, nullptr);
     CLightControlUI* editor = device ? device->LightEditor() : nullptr;
     if (!editor)
         return;

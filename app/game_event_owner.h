@@ -4,10 +4,11 @@
 // the current device for five seconds; timer 1066 then brings back the effect
 // the last action 0 kept in byte 13 of its light settings.
 #include "app/notify_owners.h"
+#include "devices/halvorin_usb_device.h"
+
+#include <QPointer>
 
 #include <functional>
-
-class CHalvorinUSBDevice;
 
 namespace q31::app {
 
@@ -21,12 +22,15 @@ public:
 
     // One game event; those that cannot apply are ignored with a debug line.
     void OnGameEvent(WPARAM action, LPARAM effect);
-    // Timer 1066.
+    // Timer 1066: the device the last event changed shows its kept effect again.
     void OnRestore();
 
 private:
     CNotifyOwners& m_owners;
     CurrentDevice m_current;
+    // The device the events changed: the one the timer brings back, even when
+    // another page is on show by then.
+    QPointer<CHalvorinUSBDevice> m_changed;
 };
 
 }  // namespace q31::app

@@ -41,6 +41,7 @@ protected:
         ASSERT_TRUE(Settled());
         editor = page->LightEditor();
         ASSERT_NE(editor, nullptr);
+        current = page;
     }
 
     bool Settled() { return WaitForDeviceWork(*page) && (QTest::qWait(20), true); }
@@ -78,7 +79,8 @@ protected:
         timersStarted.emplace_back(id, ms);
         return true;
     }};
-    app::CGameEventOwner events{owners, [this] { return page; }};
+    CHalvorinUSBDevice* current = nullptr;
+    app::CGameEventOwner events{owners, [this] { return current; }};
 };
 
 const std::pair<UINT, UINT> kRestoreTimer{CMainWnd::kTimerGameEffectRestore, 5000};
@@ -113,6 +115,20 @@ TEST_F(GameEventOwnerTest, EveryEventRestartsTheTimerAndActionsOneAndTwoKeepTheE
     FireTimer();
     EXPECT_EQ(Effect(), 4);
     EXPECT_EQ(RecordMode(), 4);
+}
+
+TEST_F(GameEventOwnerTest, TheDeviceTheEventChangedComesBackAlsoWhenAnotherPageIsOnShow)
+{
+    ShowEffect(4);
+    Post(GameStart(), 0, 3);
+    current = nullptr;
+    FireTimer();
+    EXPECT_EQ(Effect(), 4);
+    // Once back, a timer without an event changes nothing.
+    current = page;
+    ShowEffect(7);
+    FireTimer();
+    EXPECT_EQ(Effect(), 7);
 }
 
 TEST_F(GameEventOwnerTest, AnEffectOffTheListOrAnActionOfThreeChangesNothing)
