@@ -495,16 +495,18 @@ TEST_F(MainWindowTest, OwnersTimersAndMessagesReachOnlyTheirOwners)
 {
     CMainWnd& window = OpenWindow();
     q31::app::CNotifyOwners& owners = window.NotifyOwners();
-    int restores = 0;
-    // The profile bar has the switch timer already.
+    int fired = 0;
+    // The profile bar and the game events have their timers already.
     EXPECT_FALSE(owners.RegisterTimer(CMainWnd::kTimerProfileSwitch, [] {}));
-    EXPECT_FALSE(owners.StartTimer(CMainWnd::kTimerGameEffectRestore, 10));
-    ASSERT_TRUE(owners.RegisterTimer(CMainWnd::kTimerGameEffectRestore, [&] { ++restores; }));
-    ASSERT_TRUE(owners.StartTimer(CMainWnd::kTimerGameEffectRestore, 10));
-    EXPECT_TRUE(WaitFor([&] { return restores == 1; }, 1000));
+    EXPECT_FALSE(owners.RegisterTimer(CMainWnd::kTimerGameEffectRestore, [] {}));
+    constexpr UINT kUnownedTimer = 1077;
+    EXPECT_FALSE(owners.StartTimer(kUnownedTimer, 10));
+    ASSERT_TRUE(owners.RegisterTimer(kUnownedTimer, [&] { ++fired; }));
+    ASSERT_TRUE(owners.StartTimer(kUnownedTimer, 10));
+    EXPECT_TRUE(WaitFor([&] { return fired == 1; }, 1000));
     // The window stops the timer before its owner runs: it fires once.
     QTest::qWait(200);
-    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(fired, 1);
 
     std::vector<WPARAM> notices;
     owners.RegisterMessage(CMainWnd::kUpdateNoticeSeen, [&](WPARAM wParam, LPARAM) { notices.push_back(wParam); });
