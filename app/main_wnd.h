@@ -80,7 +80,6 @@ public:
     const q31::hid::DeviceSlots& Slots() const { return m_slots; }
     // The device whose page is on show; null when none is.
     CHalvorinUSBDevice* CurrentDevice() const;
-    q31::app::CSameModeOwner& SameMode() { return *m_sameMode; }
     // Where the editors and windows around the pages register for what is theirs.
     q31::app::CNotifyOwners& NotifyOwners() { return m_owners; }
 

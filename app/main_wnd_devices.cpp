@@ -402,10 +402,6 @@ void CMainWnd::TakeAudioFeed(const q31::bus::BusDelivery& delivery)
 
 CHeadsetSound* CMainWnd::CurrentHeadsetSound() const
 {
-    for (CDeviceOptionUI* entry : m_entries) {
-        if (entry->IsEntryVisible() && entry->IsSelected())
-            if (auto* headset = qobject_cast<CHalvorinHS6533Device*>(entry->GetDevice()))
-                return &headset->SoundSettings();
-    }
-    return nullptr;
+    auto* headset = qobject_cast<CHalvorinHS6533Device*>(CurrentDevice());
+    return headset ? &headset->SoundSettings() : nullptr;
 }
