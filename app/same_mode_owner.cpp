@@ -6,6 +6,8 @@
 #include "lighting/light_control_ui.h"
 #include "lighting/sync_effect_classes.h"
 
+#include <algorithm>
+
 namespace q31::app {
 
 using namespace q31::devices;
