@@ -189,6 +189,10 @@ public:
     // the next write that succeeds clears the line.
     void PostWrite(std::string key, std::function<int(CDeviceLink&)> write);
     bool IsPageReadPending() const { return m_pageReads > 0; }
+    // The line under the profile bar after a write: shown on a failure, hidden on a success.
+    void ShowWriteResult(bool written);
+    // The line says which read a write was refused for, and that it is tried again.
+    void ShowMissingRead(q31::devices::DeviceRead read);
     bool IsDeviceWorkIdle() const { return m_worker.IsIdle(); }
     // Drops what waits on the worker (logged) and ends the running job's waits.
     void CancelDeviceWork(const QString& why);
@@ -332,10 +336,6 @@ protected:
     // Reads the status record for the power control and the main window; only
     // while the link is open, polling is on and the device answers its receiver.
     void ReadPowerStatus();
-    // The line under the profile bar after a write: shown on a failure, hidden on a success.
-    void ShowWriteResult(bool written);
-    // The line says which read a write was refused for, and that it is tried again.
-    void ShowMissingRead(q31::devices::DeviceRead read);
     // The line shows the text until a write succeeds.
     void ShowStatusLine(const QString& textId);
     // Hands the frame's first length bytes to the worker to stream, on the

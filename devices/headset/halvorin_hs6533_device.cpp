@@ -1,6 +1,7 @@
 #include "devices/headset/halvorin_hs6533_device.h"
 
 #include "devices/device_views.h"
+#include "devices/mousepad/held_pad_record.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
 
@@ -90,24 +91,7 @@ void CHalvorinHS6533Device::LoadNameLists()
 int CHalvorinHS6533Device::WriteSettings(int page, int, int, int, int)
 {
     LoadNameLists();
-    AskDevice<PadSettingsWrite>(
-        [this, state = m_deviceState, known = m_ownBytesKnown, codes = m_modeCodes, page](const CStopEvent&) {
-            if (!m_commandLink.IsOpen())
-                return PadSettingsWrite{};
-            return WritePadSettings(m_commandLink, state, known, codes, page);
-        },
-        [this](const PadSettingsWrite& written) {
-            // A read made for the write tells the headset's own bytes, unless a re-read came first.
-            if (written.ownBytesRead && !m_ownBytesKnown) {
-                m_deviceState = WithPadOwnBytes(m_deviceState, written.state);
-                m_ownBytesKnown = true;
-            }
-            if (!m_ownBytesKnown && m_commandLink.IsOpen())
-                ShowMissingRead(DeviceRead::OwnRecord);
-            else
-                ShowWriteResult(written.result == q31::kResultSuccess);
-        },
-        "settings");
+    WriteHeldPadRecord(*this, m_deviceState, m_ownBytesKnown, m_modeCodes, page);
     return 1;
 }
 
