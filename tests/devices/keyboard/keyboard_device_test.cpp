@@ -197,6 +197,20 @@ TEST_F(KeyboardDeviceTest, ASyncRequestReadsAMissingLayoutAgain)
     EXPECT_EQ(page->Layout().positionOfKey[kQ], kQPosition);
 }
 
+TEST_F(KeyboardDeviceTest, AFailedSettingsReadStillShowsTheProfilesLighting)
+{
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFE;
+    fault.command = kCmdReadParams;
+    ASSERT_EQ(bus.hub->AddFault("keyboard", fault), "");
+    QSignalSpy refreshed(page, &CHalvorinKeyboardDevice::PageRefreshed);
+    Activate();
+    EXPECT_GE(refreshed.size(), 1);
+    // The light settings are the profile's, not those of a zero record.
+    EXPECT_EQ(page->GetLightSettingsBytes(), page->Profile().ReadLightInfo());
+    EXPECT_EQ(page->SettingsRecord(), q31::devices::KeyboardSettingsRecord{});
+}
+
 TEST_F(KeyboardDeviceTest, FirstActivationCreatesTheProfileAndTakesTheKeyboardsSettings)
 {
     Activate();
