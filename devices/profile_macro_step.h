@@ -18,7 +18,7 @@ namespace q31::devices {
 struct ProfileWriteResult {
     int result = kResultSuccess;  // the first failing link code; the steps after it are not run
     int macros = 0;               // 0, or -1 (no memory) or k > 0 (too large by about k events): not written
-    std::optional<DeviceRead> missing;  // with kResultNotRead: the read that failed, nothing was sent
+    std::optional<DeviceRead> missing;  // a read the write needs failed: nothing was sent
     // Keys bound to a macro whose block was not written: written with their default codes.
     std::vector<std::uint16_t> revertedKeys;
 

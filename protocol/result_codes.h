@@ -12,7 +12,5 @@ inline constexpr int kResultUnreachable = -101;
 inline constexpr int kResultStatusFF = -102;
 inline constexpr int kResultStatusFE = -103;
 inline constexpr int kResultBadBank = -201;
-// Refused before anything was sent: the write needs state the device has not given yet.
-inline constexpr int kResultNotRead = -301;
 
 }  // namespace q31

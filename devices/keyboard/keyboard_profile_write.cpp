@@ -86,7 +86,7 @@ bool LayoutForWrite(CDeviceLink& link, KeyboardLayoutRead& layout, ProfileWriteR
     }
     if (EnsureKeyboardLayout(link, layout))
         return true;
-    written.result = kResultNotRead;
+    written.result = layout.result;
     written.missing = DeviceRead::KeyLayout;
     return false;
 }

@@ -55,7 +55,7 @@ using KeyboardProfileWriteResult = ProfileWriteResult;
 
 // Each of the three builds its bytes on the layout only: one not yet known is
 // read first (and kept in layout), and when that fails nothing is sent
-// (kResultNotRead, missing KeyLayout).
+// (missing KeyLayout, result the read's failing link code).
 //
 // Settings, macros, custom colours, key table in bank 0. A macro block that
 // is not written is reported and the rest still written, with the keys bound

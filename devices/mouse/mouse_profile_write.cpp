@@ -34,7 +34,7 @@ bool LayoutForWrite(CDeviceLink& link, MouseLayoutRead& layout, ProfileWriteResu
     }
     if (EnsureMouseLayout(link, layout))
         return true;
-    written.result = kResultNotRead;
+    written.result = layout.result;
     written.missing = DeviceRead::KeyLayout;
     return false;
 }

@@ -31,7 +31,7 @@ using MouseProfileWriteResult = ProfileWriteResult;
 
 // Each builds its bytes on the layout and DPI limits only: a layout not yet
 // known is read first (and kept in layout), and when that fails nothing is
-// sent (kResultNotRead, with the missing read). Every command through a
+// sent (missing names the read, result its failing link code). Every command through a
 // receiver waits for the mouse to answer (mouse_link_gate.h).
 //
 // Settings (stage indices held within the mouse's range), macros, key table

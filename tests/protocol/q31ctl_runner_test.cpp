@@ -286,8 +286,8 @@ TEST_F(Q31ctlRunnerTest, ApplyProfileWithoutTheKeyLayoutSendsNothingAsTheWindowD
     const auto parameters = Memory("keyboard", sim::Region::Parameters);
     TakeRequests();
     const CtlRun run = Run({"--device", "keyboard", "apply-profile", WriteKeyboardProfile(folder, 2)});
-    EXPECT_EQ(run.status, ctl::kExitFailure);
-    EXPECT_NE(run.err.find("key layout could not be read; nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, ctl::kExitStatusFF);
+    EXPECT_NE(run.err.find("layout could not be read; nothing was written"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     const auto requests = TakeRequests();
     EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const Report& report) {

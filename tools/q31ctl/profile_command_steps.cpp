@@ -25,10 +25,9 @@ QString DefaultEffectList()
 
 int FinishProfileWrite(Console console, const devices::ProfileWriteResult& written, const std::string& device)
 {
-    if (written.missing == devices::DeviceRead::KeyLayout)
-        return Fail(console, kExitFailure, "the " + device + "'s key layout could not be read; nothing was written");
     if (written.missing)
-        return Fail(console, kExitFailure, "a read the profile needs failed; nothing was written");
+        return FailWithResult(console, "the " + device + "'s layout could not be read; nothing was written",
+                              written.result);
     if (written.result != kResultSuccess)
         return FailWithResult(console, "the profile was not written", written.result);
     if (written.macros == -1)

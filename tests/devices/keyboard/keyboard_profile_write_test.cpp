@@ -140,7 +140,7 @@ TEST_F(KeyboardProfileWriteTest, ALayoutThatCannotBeReadSendsNothingAndSaysWhich
              [&] { return WriteKeyboardKeyTableOf(link, read, profile.keys, 0, 0); },
              [&] { return WriteKeyboardCustomColours(link, read, *profile.colours); }}) {
         const KeyboardProfileWriteResult written = write();
-        EXPECT_EQ(written.result, kResultNotRead);
+        EXPECT_EQ(written.result, kResultStatusFF);
         EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
         EXPECT_FALSE(read.Known());
     }

@@ -228,7 +228,7 @@ TEST_F(UnreachableMouseTest, EveryOperationStopsAfterTheQuery)
     // Nothing is known of the mouse: the profile needs its layout, and asks for it first.
     MouseLayoutRead unknown;
     const MouseProfileWriteResult written = WriteMouseProfile(link, unknown, {}, std::nullopt);
-    EXPECT_EQ(written.result, kResultNotRead);
+    EXPECT_EQ(written.result, kResultUnreachable);
     EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
     ExpectOnlyTheQuery();
 }
@@ -328,7 +328,7 @@ TEST_F(MouseProfileWriteTest, NothingIsBuiltOnALayoutThatWasNeverRead)
              [&] { return WriteMouseKeys(link, layout, image.keys, std::nullopt); },
              [&] { return WriteMouseKeyTableOf(link, layout, image.keys, 0, 0); }}) {
         const MouseProfileWriteResult written = write();
-        EXPECT_EQ(written.result, kResultNotRead);
+        EXPECT_EQ(written.result, kResultStatusFF);
         EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
     }
     EXPECT_EQ(WriteMouseStages(link, layout, image.settings, 0).missing, DeviceRead::DpiLimits);
