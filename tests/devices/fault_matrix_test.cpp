@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -257,13 +258,23 @@ struct Case {
     Timing timing;
 };
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+std::string NameOf(const Case& c)
 {
-    const Case& c = info.param;
     const std::string action =
         c.device == "keyboard" ? KeyboardActions()[c.action].name : MouseActions()[c.action].name;
     return c.device + "_" + action + "_" + c.read.name + "_" + c.fault.name +
            (c.timing == Timing::Once ? "_Once" : "_Throughout");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return NameOf(info.param);
+}
+
+// Failures name the case rather than its bytes.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << NameOf(c);
 }
 
 std::vector<Case> AllCases()
