@@ -183,6 +183,10 @@ bool CProfileOwner::Show(const Page& page, const ProfileOutcome& outcome, int in
     case Status::NotAProfile:
         ShowFailure(page.device, TextNaming(refusedTextId, outcome.file));
         break;
+    case Status::NotForThisDevice:
+        ShowFailure(page.device, TextNaming(QStringLiteral("profile_import_foreign_text"), outcome.file)
+                                     .replace(QStringLiteral("%r"), outcome.misfit));
+        break;
     case Status::WriteFailed:
         ShowFailure(page.device, TextNaming(QStringLiteral("profile_file_failed_text"), outcome.file));
         break;

@@ -19,6 +19,8 @@
 
 #include <QLabel>
 
+#include <chrono>
+
 using namespace q31::devices;
 
 namespace {
@@ -27,10 +29,14 @@ constexpr int kFullLevel = 255;
 constexpr DWORD kWhiteOverlay = 0xFFFFFF;
 constexpr int kReceiverLinkTries = 26;
 constexpr int kReceiverLinkRetryMs = 50;
+// 26 tries assume an answer each time; a receiver that does not answer at all
+// would hold the worker for minutes. No try starts after this.
+constexpr std::chrono::milliseconds kReceiverLinkDeadline{3000};
 // The page's areas whose controls change the device; disabled while the page
 // waits for what the device holds.
-constexpr std::array kWriteAreas = {"profile_area", "lighting_area", "key_area", "device_function_switch",
-                                    "device_key_function_switch"};
+constexpr std::array kWriteAreas = {"profile_area",           "lighting_area",   "key_area",
+                                    "device_function_switch", "device_key_function_switch",
+                                    "dpi_area",               "pointer_area",    "keyboard_settings_area"};
 const QString kStatusLine = QStringLiteral("device_status_line");
 const QString kWriteFailedText = QStringLiteral("device_write_failed_text");
 
@@ -113,14 +119,27 @@ void CHalvorinUSBDevice::PostWrite(std::string key, std::function<int(CDeviceLin
 
 void CHalvorinUSBDevice::ShowWriteResult(bool written)
 {
-    auto* line = findChild<QLabel*>(kStatusLine);
-    if (!written)
+    if (!written) {
         OutputDebugText(QStringLiteral("%1: a change did not reach the device").arg(m_kindName));
-    if (!line)
-        return;
-    if (!written)
-        q31::ui::SetTextId(line, kWriteFailedText);
-    line->setVisible(!written);
+        ShowStatusLine(kWriteFailedText);
+    } else if (auto* line = findChild<QLabel*>(kStatusLine); line && !m_unsaved) {
+        // A profile that is still not on disk stays told.
+        line->hide();
+    }
+}
+
+void CHalvorinUSBDevice::ShowMissingRead(DeviceRead read)
+{
+    OutputDebugText(QStringLiteral("%1: a write was refused, a read it needs has not succeeded").arg(m_kindName));
+    ShowStatusLine(MissingReadTextId(read));
+}
+
+void CHalvorinUSBDevice::ShowStatusLine(const QString& textId)
+{
+    if (auto* line = findChild<QLabel*>(kStatusLine)) {
+        q31::ui::SetTextId(line, textId);
+        line->show();
+    }
 }
 
 void CHalvorinUSBDevice::CancelDeviceWork(const QString& why)
@@ -154,12 +173,14 @@ void CHalvorinUSBDevice::OpenCommandInterface(const std::string& path, int type,
 
 void CHalvorinUSBDevice::WaitForReceiverLink()
 {
-    // A receiver takes up to a second and more to find its device again.
-    ReadForPage<bool>(
+    // A receiver takes up to a second and more to find its device again. The
+    // page stays as it is meanwhile: nothing it shows depends on the answer.
+    AskDevice<bool>(
         [this](const CStopEvent& cancel) {
+            const auto deadline = std::chrono::steady_clock::now() + kReceiverLinkDeadline;
             for (int attempt = 0; attempt < kReceiverLinkTries && !m_commandLink.QueryReceiverLink(); ++attempt) {
                 OutputDebugText(QStringLiteral("获取2.4G模式失败"));
-                if (cancel.Wait(kReceiverLinkRetryMs))
+                if (std::chrono::steady_clock::now() >= deadline || cancel.Wait(kReceiverLinkRetryMs))
                     return false;
             }
             OutputDebugText(QStringLiteral("获取2"));

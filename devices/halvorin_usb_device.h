@@ -9,6 +9,7 @@
 // beside it), whose results come back to the UI thread as queued calls. The
 // exception is IsOnline, which the selector entry asks on the worker.
 #include "devices/custom_effect_player.h"
+#include "devices/device_reads.h"
 #include "devices/device_worker.h"
 #include "devices/effect_steps.h"
 #include "devices/key_lights.h"
@@ -18,6 +19,7 @@
 #include "devices/live_frame_stream.h"
 #include "devices/notification_reader.h"
 #include "devices/per_light_effects.h"
+#include "devices/profile_macro_step.h"
 #include "hid/hid_catalogue.h"
 #include "keys/function_naming.h"
 #include "keys/key_set_control_ui.h"
@@ -45,6 +47,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBasicProfiledata;
@@ -130,6 +133,8 @@ public:
     void SetKeyAssignment(const KeyListEntry& entry);
     // The keys' macros, the key table and the profile file, through the worker.
     void SaveKeyAssignments();
+    // The keys' macros, then the key table that names them by slot.
+    virtual void WriteKeyAssignments();
     // Whether the key tab ("key_area") is the page shown in every tab layout around it.
     bool IsKeyTabShown() const;
     // The page's key editor ("KeySetControlItem"), bound by SetUpKeyEditor; null when the page has none.
@@ -163,11 +168,36 @@ public:
             done(result);
         }, std::move(key));
     }
+    // A write built on what was read from the device (known: a layout read, on
+    // the UI thread). On the worker, a read not yet known is made first; one
+    // made there goes to take. The outcome goes to the status line.
+    template <class Read>
+    void WriteWithRead(std::string key, const Read& known,
+                       std::function<q31::devices::ProfileWriteResult(CDeviceLink&, Read&)> write,
+                       std::function<void(const Read&)> take)
+    {
+        using Outcome = std::pair<q31::devices::ProfileWriteResult, Read>;
+        AskDevice<Outcome>(
+            [this, read = known, write = std::move(write)](const CStopEvent&) mutable {
+                q31::devices::ProfileWriteResult written = write(m_commandLink, read);
+                return Outcome{std::move(written), std::move(read)};
+            },
+            [this, &known, take = std::move(take)](const Outcome& outcome) {
+                if (outcome.second.Known() && !known.Known())
+                    take(outcome.second);
+                ShowProfileWrite(outcome.first);
+            },
+            std::move(key));
+    }
     // A write of the user's change, with a result code of the link. A failure
     // says so in the status line under the profile bar; the edit is kept, and
     // the next write that succeeds clears the line.
     void PostWrite(std::string key, std::function<int(CDeviceLink&)> write);
     bool IsPageReadPending() const { return m_pageReads > 0; }
+    // The line under the profile bar after a write: shown on a failure, hidden on a success.
+    void ShowWriteResult(bool written);
+    // The line says which read a write was refused for, and that it is tried again.
+    void ShowMissingRead(q31::devices::DeviceRead read);
     bool IsDeviceWorkIdle() const { return m_worker.IsIdle(); }
     // Drops what waits on the worker (logged) and ends the running job's waits.
     void CancelDeviceWork(const QString& why);
@@ -268,9 +298,13 @@ protected:
     void LoadSelectedProfile(CBasicProfiledata& profile);
     // The profile's light settings become those the effects and the device use.
     void TakeLightSettings(const LightSettings& light);
-    // Tells the user, in a message box, why a macro block was not written;
-    // nothing for a block that was written.
-    void ShowMacroWriteMessage(int result);
+    // Tells the user, in a message box, why a macro block was not written and
+    // which keys lost their macro; nothing for a block that was written.
+    void ShowMacroWriteMessage(int result, const std::vector<std::uint16_t>& revertedKeys = {});
+    // The outcome of a profile or key write on the status line and, for its macros, in a message.
+    void ShowProfileWrite(const q31::devices::ProfileWriteResult& written);
+    // The caption of a key of the key list, for messages.
+    virtual QString KeyName(std::uint16_t key) const { return QString::number(key); }
     // The names of the device's macro list, in list order.
     QStringList MacroNames() const;
     int MacroCount() const { return int(MacroNames().size()); }
@@ -294,8 +328,9 @@ protected:
     virtual void ShowKeyCaptions() {}
     // A message box with the text of a language id; the signal tells it first.
     void ShowPageMessage(const QString& textId);
-    // Saves the profile document; a failure is logged.
-    void SaveProfileDocument(CBasicProfiledata& profile);
+    // Saves the profile document; a failure says so on the status line, and the
+    // document in memory keeps the edit for the next save.
+    bool SaveProfileDocument(CBasicProfiledata& profile);
     // On the worker: the macro download of WriteMacros, each command sent directly.
     virtual int DownloadMacros(const q31::macros::MacroFolder& folder, const std::vector<int>& macros);
     // Derived destructors call this first, so that no reader or job calls
@@ -306,8 +341,8 @@ protected:
     // Reads the status record for the power control and the main window; only
     // while the link is open, polling is on and the device answers its receiver.
     void ReadPowerStatus();
-    // The line under the profile bar after a write: shown on a failure, hidden on a success.
-    void ShowWriteResult(bool written);
+    // The line shows the text until a write succeeds.
+    void ShowStatusLine(const QString& textId);
     // Hands the frame's first length bytes to the worker to stream, on the
     // cable only. At most one send waits; a newer frame replaces it.
     void OfferLiveFrame(const q31::devices::LiveFrame& frame, std::size_t length);
@@ -431,6 +466,8 @@ private:
     q31::devices::CLiveFrameStream m_liveFrames;
     std::vector<std::uint32_t> m_paintedRecords;
     int m_pageReads = 0;
+    // The last save of the profile document failed.
+    bool m_unsaved = false;
     std::atomic<UINT> m_syncDelayMs{500};
     // Last, so it is gone before anything its jobs use.
     q31::devices::CDeviceWorker m_worker;

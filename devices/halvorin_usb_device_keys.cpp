@@ -49,9 +49,14 @@ void CHalvorinUSBDevice::SetKeyAssignment(const KeyListEntry& entry)
 
 void CHalvorinUSBDevice::SaveKeyAssignments()
 {
+    WriteKeyAssignments();
+    SaveProfile();
+}
+
+void CHalvorinUSBDevice::WriteKeyAssignments()
+{
     WriteMacros(CollectKeyMacros());
     WriteKeyTableCurrent(0);
-    SaveProfile();
 }
 
 void CHalvorinUSBDevice::ShowPageMessage(const QString& textId)

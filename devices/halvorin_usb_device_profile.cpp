@@ -13,6 +13,9 @@
 #include "profiles/profile_list_file.h"
 #include "ui/msg_wnd.h"
 #include "ui/paint_manager.h"
+#include "ui/resource_manager.h"
+
+#include <utility>
 
 namespace {
 
@@ -41,15 +44,33 @@ void CHalvorinUSBDevice::TakeLightSettings(const LightSettings& light)
     SetLightSettings(words[0], words[1], words[2], words[3]);
 }
 
-void CHalvorinUSBDevice::ShowMacroWriteMessage(int result)
+void CHalvorinUSBDevice::ShowMacroWriteMessage(int result, const std::vector<std::uint16_t>& revertedKeys)
 {
-    const QString text = q31::devices::MacroWriteMessage(result);
+    QString text = q31::devices::MacroWriteMessage(result);
     if (text.isEmpty())
         return;
+    QStringList names;
+    for (const std::uint16_t key : revertedKeys)
+        names.push_back(KeyName(key));
+    if (!names.isEmpty())
+        text += QStringLiteral("\n\n") + CResourceManager::GetInstance().GetText(QStringLiteral("macro_keys_reverted_text")) +
+                QLatin1Char(' ') + names.join(QStringLiteral(", "));
     emit MacroMessageShown(text);
     const CPaintManagerUI* manager = CPaintManagerUI::ForControl(this);
     // The text is already in the user's language, with the count filled in.
     ShowMessageBox(this, QString(), text, manager ? manager->GetDPI() : CPaintManagerUI::kDefaultDpi, false, 0);
+}
+
+void CHalvorinUSBDevice::ShowProfileWrite(const q31::devices::ProfileWriteResult& written)
+{
+    if (written.missing) {
+        ShowMissingRead(*written.missing);
+        return;
+    }
+    if (written.result != q31::kResultSuccess)
+        OutputDebugText(QStringLiteral("%1: the write stopped on its way (%2)").arg(m_kindName).arg(written.result));
+    ShowWriteResult(written.result == q31::kResultSuccess);
+    ShowMacroWriteMessage(written.macros, written.revertedKeys);
 }
 
 QStringList CHalvorinUSBDevice::MacroNames() const
@@ -89,10 +110,17 @@ void CHalvorinUSBDevice::ShowLightEditor()
     m_lightControl->ShowLightSettings(words[0], words[1], words[2], words[3]);
 }
 
-void CHalvorinUSBDevice::SaveProfileDocument(CBasicProfiledata& profile)
+bool CHalvorinUSBDevice::SaveProfileDocument(CBasicProfiledata& profile)
 {
-    if (!profile.Save())
-        OutputDebugText(QStringLiteral("%1: the profile could not be saved").arg(m_kindName));
+    const bool wasUnsaved = std::exchange(m_unsaved, !profile.Save());
+    if (!m_unsaved) {
+        if (wasUnsaved)
+            ShowWriteResult(true);
+        return true;
+    }
+    OutputDebugText(QStringLiteral("%1: the profile could not be saved").arg(m_kindName));
+    ShowStatusLine(QStringLiteral("device_save_failed_text"));
+    return false;
 }
 
 int CHalvorinUSBDevice::WriteMacros(const std::vector<int>& macros)

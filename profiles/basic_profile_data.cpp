@@ -5,10 +5,18 @@
 #include "profiles/profile_list_file.h"
 #include "profiles/record_keys.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
 using namespace q31;
 using namespace q31::json;
 
 namespace {
+
+constexpr std::size_t kLightBrightnessByte = 1;
+constexpr std::size_t kLightSpeedByte = 2;
+constexpr std::uint8_t kTopLightLevel = 4;
 
 constexpr RecordKey kLightInfoKeys[] = {
     {"SelectItem", 0},   {"Light", 1},   {"Speed", 2},        {"Fx", 3},
@@ -98,6 +106,9 @@ LightSettings CBasicProfiledata::ReadLightInfo() const
 {
     LightSettings light{};
     ReadRecordKeys(Member(m_section, "LightInfo"), kLightInfoKeys, light);
+    // Documents come from anywhere; every device takes brightness and speed 0..4 only.
+    for (const std::size_t level : {kLightBrightnessByte, kLightSpeedByte})
+        light[level] = std::min(light[level], kTopLightLevel);
     return light;
 }
 

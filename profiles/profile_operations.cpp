@@ -2,6 +2,7 @@
 
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
+#include "profiles/profile_fit.h"
 #include "profiles/profile_id.h"
 #include "profiles/profile_text.h"
 
@@ -139,6 +140,10 @@ ProfileOutcome ProfileOperations::Import(const QString& path) const
     const QString base = FileBaseName(path);
     if (IsBlankName(base))
         return {ProfileOutcome::Status::NotAProfile, Load(), {}, path};
+    const Json::Value shipped = ParseJsonFile(m_defaultDocument);
+    if (const std::optional<QString> misfit = ProfileMisfit(document, shipped))
+        return {ProfileOutcome::Status::NotForThisDevice, Load(), {}, path, *misfit};
+    document = WithShippedKeyDefaults(std::move(document), shipped);
     return AddProfile([&](const Json::Value& list) -> std::optional<NewProfile> {
         return NewProfile{FreeImportName(base, ProfileNames(list)), document, false};
     });

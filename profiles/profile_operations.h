@@ -22,12 +22,14 @@ struct ProfileOutcome {
         NameInUse,    // another profile has the name (letter case aside)
         BlankName,    // the name is only white space
         NotAProfile,  // an import that is no profile document, an export of a document that does not parse
+        NotForThisDevice,  // an import whose structure is that of another kind of device: misfit says what
         WriteFailed,  // a file could not be written or read; the list is as it was
     };
     Status status = Status::Unchanged;
     Json::Value list;  // the list on disk after the operation
     QString name;      // the profile's name after add, copy, rename and import
-    QString file;      // the file a NotAProfile or WriteFailed is about
+    QString file;      // the file a NotAProfile, NotForThisDevice or WriteFailed is about
+    QString misfit{};  // NotForThisDevice: the section that does not fit
 
     bool Done() const { return status == Status::Done; }
 };
@@ -57,7 +59,8 @@ public:
     ProfileOutcome Reset(int selected) const;
     ProfileOutcome Select(int index) const;
     // A profile document as a new profile named after the file ("X", "X(1)",
-    // "X(1)(2)", ...).
+    // "X(1)(2)", ...). A document that does not fit the device is refused; the
+    // keys' default codes are those of the shipped default.
     ProfileOutcome Import(const QString& path) const;
     // The selected profile's document, as stored, to target.
     ProfileOutcome Export(int selected, const QString& target) const;

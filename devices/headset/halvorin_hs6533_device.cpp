@@ -1,6 +1,7 @@
 #include "devices/headset/halvorin_hs6533_device.h"
 
 #include "devices/device_views.h"
+#include "devices/mousepad/held_pad_record.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
 
@@ -29,18 +30,25 @@ int CHalvorinHS6533Device::ReloadProfile()
 {
     SetKindIndex(0);
     LoadSelectedProfile(m_profile);
-    ApplyProfile();
-    m_soundSettings.LoadFromProfile();
+    TakeProfile();
     return 1;
 }
 
 void CHalvorinHS6533Device::ResetFromProfile()
 {
-    ReloadProfile();
+    SetKindIndex(0);
+    LoadSelectedProfile(m_profile);
+    // The sound panel takes the defaults too: one left on the old state would write it back with the next change.
     m_profile.LoadDeviceSection(m_profile.GetDefaultDocumentPath());
-    ApplyProfile();
+    TakeProfile();
     SaveProfile();
     RefreshPage();
+}
+
+void CHalvorinHS6533Device::TakeProfile()
+{
+    ApplyProfile();
+    m_soundSettings.LoadFromProfile();
 }
 
 int CHalvorinHS6533Device::ApplyProfile()
@@ -83,8 +91,7 @@ void CHalvorinHS6533Device::LoadNameLists()
 int CHalvorinHS6533Device::WriteSettings(int page, int, int, int, int)
 {
     LoadNameLists();
-    const PadRecord record = PadWireRecord(m_deviceState, m_modeCodes);
-    PostWrite("settings", [record, page](CDeviceLink& link) { return WritePadRecord(link, record, page); });
+    WriteHeldPadRecord(*this, m_deviceState, m_ownBytesKnown, m_modeCodes, page);
     return 1;
 }
 
@@ -94,17 +101,20 @@ void CHalvorinHS6533Device::SyncFromDevice()
     LoadNameLists();
     ReadForPage<PadRecordFetch>(
         [this](const CStopEvent&) { return ReadPadRecord(m_commandLink); },
-        [this, codes = m_modeCodes](const PadRecordFetch& fetch) {
-            // Half a read is no state: the profile number alone would move the record's address.
-            if (fetch.result != q31::kResultSuccess) {
-                OutputDebugText(QStringLiteral("headset: the settings could not be read (%1)").arg(fetch.result));
-                return;
-            }
-            m_deviceState = PadStateOfRead(fetch.record, fetch.currentProfile, codes);
-            if (m_mainWindow)
-                PostMessageTo(*m_mainWindow, kDeviceProfileMessage, WPARAM(fetch.currentProfile), 0);
-        },
-        "settings read");
+        [this](const PadRecordFetch& fetch) { TakeRecord(fetch); }, "settings read");
+}
+
+void CHalvorinHS6533Device::TakeRecord(const PadRecordFetch& fetch)
+{
+    // Half a read is no state: the profile number alone would move the record's address.
+    if (fetch.result != q31::kResultSuccess) {
+        OutputDebugText(QStringLiteral("headset: the settings could not be read (%1)").arg(fetch.result));
+        return;
+    }
+    m_deviceState = PadStateOfRead(fetch.record, fetch.currentProfile, m_modeCodes);
+    m_ownBytesKnown = true;
+    if (m_mainWindow)
+        PostMessageTo(*m_mainWindow, kDeviceProfileMessage, WPARAM(fetch.currentProfile), 0);
 }
 
 void CHalvorinHS6533Device::RefreshPower()

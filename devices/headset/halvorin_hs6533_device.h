@@ -60,6 +60,7 @@ public:
     // What the page's sound and voice changer editors change.
     CHeadsetSound& SoundSettings() { return m_soundSettings; }
     const q31::devices::PadRecord& DeviceState() const { return m_deviceState; }
+    bool OwnBytesKnown() const { return m_ownBytesKnown; }
     CHs6533Profiledata& Profile() { return m_profile; }
 
 signals:
@@ -81,7 +82,14 @@ private:
 
     CHs6533Profiledata m_profile;
     CHeadsetSound m_soundSettings{*this};
+    // The lighting and sound of the profile document in memory.
+    void TakeProfile();
+    void TakeRecord(const q31::devices::PadRecordFetch& fetch);
+
     q31::devices::PadRecord m_deviceState{};
+    // Whether bytes 0, 4 and 9-20 of the record were read from the headset:
+    // until then a write reads them first, and sends nothing when that fails.
+    bool m_ownBytesKnown = false;
     std::vector<std::uint8_t> m_modeCodes;
     IHeadsetAudio* m_audio = nullptr;
     bool m_audioStarted = false;

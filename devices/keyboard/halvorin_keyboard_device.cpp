@@ -11,7 +11,7 @@
 using namespace q31::devices;
 
 CHalvorinKeyboardDevice::CHalvorinKeyboardDevice(QWidget* parent)
-    : CHalvorinUSBDevice(parent), m_layout(BuildKeyboardLayout(0, {}, {}))
+    : CHalvorinUSBDevice(parent)
 {
 }
 
@@ -30,6 +30,8 @@ void CHalvorinKeyboardDevice::OnActivated()
 
 void CHalvorinKeyboardDevice::SyncFromDevice()
 {
+    if (!LayoutKnown())
+        ReadDeviceLayout();
     ReadSettings();
 }
 
@@ -42,16 +44,21 @@ void CHalvorinKeyboardDevice::ReadDeviceLayout()
             return ReadKeyboardLayout(m_commandLink);
         },
         [this](std::optional<KeyboardLayoutRead> read) {
-            if (!read)
-                return;
-            if (read->result != q31::kResultSuccess) {
-                OutputDebugText(QStringLiteral("keyboard: the key layout could not be read (%1)").arg(read->result));
-                return;
-            }
-            m_keyMap = read->keyMap;
-            m_layout = read->layout;
+            if (read)
+                TakeLayout(*read);
         },
         "layout");
+}
+
+void CHalvorinKeyboardDevice::TakeLayout(const KeyboardLayoutRead& read)
+{
+    if (!read.Known()) {
+        // What was known stays; the next write that needs the layout reads it again.
+        OutputDebugText(QStringLiteral("keyboard: the key layout could not be read (%1)").arg(read.result));
+        ShowMissingRead(DeviceRead::KeyLayout);
+        return;
+    }
+    m_layoutRead = read;
 }
 
 int CHalvorinKeyboardDevice::ReloadProfile()
@@ -111,8 +118,8 @@ void CHalvorinKeyboardDevice::FillCustomGroup(bool lit)
     SaveProfile();
     if (light[kSettingEffect] != kCustomColourMode)
         return;
-    PostWrite("custom colours", [layout = m_layout, group](CDeviceLink& link) {
-        return link.IsOpen() ? WriteCustomColours(link, layout, group) : q31::kResultNoReply;
+    WriteWithLayout("custom colours", [group](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardCustomColours(link, layout, group);
     });
 }
 
@@ -142,16 +149,22 @@ void CHalvorinKeyboardDevice::DropDanglingMacroKeys()
 
 std::vector<int> CHalvorinKeyboardDevice::CollectKeyMacros()
 {
-    return BuildKeyboardKeyTable(m_keyMap, m_layout, m_keys, MacroCount()).macroSlots;
+    return BuildKeyboardKeyTable(m_layoutRead.keyMap, m_layoutRead.layout, m_keys, MacroCount()).macroSlots;
 }
 
 int CHalvorinKeyboardDevice::WriteKeyTable(int bank, const std::vector<KeyListEntry>& keys)
 {
-    const KeyboardKeyTable table = BuildKeyboardKeyTable(m_keyMap, m_layout, keys, MacroCount());
-    PostWrite("key table", [bank, block = table.block](CDeviceLink& link) {
-        return link.IsOpen() ? WriteKeyboardKeyTable(link, block, bank) : q31::kResultNoReply;
+    WriteWithLayout("key table", [bank, keys, macroCount = MacroCount()](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardKeyTableOf(link, layout, keys, macroCount, bank);
     });
     return 1;
+}
+
+void CHalvorinKeyboardDevice::WriteKeyAssignments()
+{
+    WriteWithLayout("keys", [keys = m_keys, folder = UserDataFolder()](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardKeys(link, layout, keys, q31::macros::MacroFolder(folder));
+    });
 }
 
 int CHalvorinKeyboardDevice::WriteKeyTableCurrent(int bank)
@@ -162,16 +175,8 @@ int CHalvorinKeyboardDevice::WriteKeyTableCurrent(int bank)
 void CHalvorinKeyboardDevice::ApplyProfileToDevice()
 {
     LoadNameLists();
-    AskDevice<KeyboardProfileWriteResult>(
-        [this, image = KeyboardProfileImageOf(m_profile, m_modeCodes), keyMap = m_keyMap, layout = m_layout,
-         folder = UserDataFolder()](const CStopEvent&) {
-            return WriteKeyboardProfile(m_commandLink, keyMap, layout, image, q31::macros::MacroFolder(folder));
-        },
-        [this](const KeyboardProfileWriteResult& written) {
-            if (written.result != q31::kResultSuccess)
-                OutputDebugText(QStringLiteral("keyboard: the profile stopped on its way (%1)").arg(written.result));
-            ShowWriteResult(written.result == q31::kResultSuccess);
-            ShowMacroWriteMessage(written.macros);
-        },
-        "profile");
+    WriteWithLayout("profile", [image = KeyboardProfileImageOf(m_profile, m_modeCodes),
+                                folder = UserDataFolder()](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardProfile(link, layout, image, q31::macros::MacroFolder(folder));
+    });
 }

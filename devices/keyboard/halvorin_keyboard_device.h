@@ -5,6 +5,7 @@
 #include "devices/halvorin_usb_device.h"
 #include "devices/keyboard/keyboard_effects.h"
 #include "devices/keyboard/keyboard_layout.h"
+#include "devices/keyboard/keyboard_layout_read.h"
 #include "devices/keyboard/keyboard_light_modes.h"
 #include "devices/keyboard/keyboard_settings_record.h"
 #include "profiles/keyboard_profile_data.h"
@@ -14,6 +15,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 class CHalvorinKeyboardDevice : public CHalvorinUSBDevice {
@@ -47,6 +50,7 @@ public:
     void LoadNameLists() override;
     void DropDanglingMacroKeys() override;
     void SaveProfile() override;
+    void WriteKeyAssignments() override;
     // The custom group the lighting editor selects, kept in the profile and
     // in the light settings, whose group the custom colour mode shows.
     void SelectCustomGroup(int group);
@@ -83,7 +87,9 @@ public:
     void SetRepeat(int value);
     void SetRepeatDelay(int option);
 
-    const q31::devices::KeyboardLayout& Layout() const { return m_layout; }
+    const q31::devices::KeyboardLayout& Layout() const { return m_layoutRead.layout; }
+    // Whether the key layout has been read from this keyboard.
+    bool LayoutKnown() const { return m_layoutRead.Known(); }
     q31::devices::CKeyboardEffects& Effects() { return m_keyboardEffects; }
     const q31::devices::KeyboardSettingsRecord& SettingsRecord() const { return m_settingsRecord; }
     SystemWords SystemSettings() const { return m_systemWords; }
@@ -99,6 +105,14 @@ protected:
 
 private:
     struct SettingsReadResult;
+    using LayoutWrite =
+        std::function<q31::devices::ProfileWriteResult(CDeviceLink&, q31::devices::KeyboardLayoutRead&)>;
+    void WriteWithLayout(std::string key, LayoutWrite write)
+    {
+        WriteWithRead<q31::devices::KeyboardLayoutRead>(std::move(key), m_layoutRead, std::move(write),
+                                        [this](const q31::devices::KeyboardLayoutRead& read) { TakeLayout(read); });
+    }
+    void TakeLayout(const q31::devices::KeyboardLayoutRead& read);
     // (Re)starts the light thread that steps the preview.
     void StartLightThread();
     // Mode 19 shows the custom group's colours: into the records and onto the keyboard.
@@ -114,13 +128,14 @@ private:
     void ClearRepeatTest();
     // The page's view of the key list and the system settings; nothing is sent.
     void ShowKeyCaptions() override;
+    QString KeyName(std::uint16_t key) const override;
     void ShowSystemSettings();
     void ShowRepeatSettings();
 
     CKeyboardProfiledata m_profile;
     std::vector<KeyListEntry> m_keys;
-    q31::devices::KeyboardImage m_keyMap{};
-    q31::devices::KeyboardLayout m_layout;
+    // As last read from the keyboard; nothing is built on it before a read succeeded.
+    q31::devices::KeyboardLayoutRead m_layoutRead;
     q31::devices::KeyboardSettingsRecord m_settingsRecord{};
     SystemWords m_systemWords{};
     std::vector<std::uint8_t> m_modeCodes;

@@ -27,7 +27,7 @@ void CHalvorinKeyboardDevice::OnNotificationCode(int type, std::uint16_t code)
 
 void CHalvorinKeyboardDevice::OnKeyEvent(int position, int kind)
 {
-    const std::optional<int> key = m_layout.KeyAtPosition(position);
+    const std::optional<int> key = Layout().KeyAtPosition(position);
     if (!key)
         return;
     m_keyboardEffects.ReactToKey(GetLightSettingsBytes(), *key, kind);

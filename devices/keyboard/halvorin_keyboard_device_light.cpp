@@ -80,8 +80,8 @@ void CHalvorinKeyboardDevice::ShowCustomColours(const LightSettings& light)
         const CustomColour& c = custom.colours[key];
         m_lightRecords.Store(key, PackLightRecord({c.red, c.green, c.blue, c.alpha}));
     }
-    PostWrite("custom colours", [custom = std::move(custom), layout = m_layout](CDeviceLink& link) {
-        return link.IsOpen() ? WriteCustomColours(link, layout, custom) : q31::kResultNoReply;
+    WriteWithLayout("custom colours", [custom = std::move(custom)](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardCustomColours(link, layout, custom);
     });
 }
 
@@ -93,7 +93,7 @@ void CHalvorinKeyboardDevice::PaintLedPreview()
     for (int key = 0; key < keys; ++key) {
         CDeviceKeyButtonUI* button = GetKeyButton(key);
         // A key without a light on this keyboard stays dark.
-        if (m_layout.lightOfKey[key] >= kMaxKeyPositions || !button || !button->isVisible())
+        if (Layout().lightOfKey[key] >= kMaxKeyPositions || !button || !button->isVisible())
             continue;
         const DWORD record = m_lightRecords.Load(key);
         button->SetLightOverlay(OverlayColour(record), UnpackLightRecord(record).a, true);
@@ -103,6 +103,7 @@ void CHalvorinKeyboardDevice::PaintLedPreview()
     if (streamed && !m_streaming)
         ForgetLiveFrame();
     m_streaming = streamed;
-    if (streamed)
-        OfferLiveFrame(KeyboardLiveFrame(m_layout, m_lightRecords), kKeyboardStreamLength);
+    // A frame laid out on a layout never read would put every light out.
+    if (streamed && LayoutKnown())
+        OfferLiveFrame(KeyboardLiveFrame(Layout(), m_lightRecords), kKeyboardStreamLength);
 }

@@ -60,6 +60,15 @@ void CHalvorinKeyboardDevice::ShowKeyCaptions()
     }
 }
 
+QString CHalvorinKeyboardDevice::KeyName(std::uint16_t key) const
+{
+    if (key >= kKeyboardKeys)
+        return CHalvorinUSBDevice::KeyName(key);
+    const q31::keys::NamingContext context{q31::keys::Page::Keyboard, int(m_macroNames.size())};
+    return CaptionOf(q31::keys::NameOfCode(FactoryKeyCodes()[key], context), m_macroNames)
+        .value_or(CHalvorinUSBDevice::KeyName(key));
+}
+
 void CHalvorinKeyboardDevice::ShowSystemSettings()
 {
     const KeyboardFlags flags = KeyboardFlagsOf(m_systemWords);

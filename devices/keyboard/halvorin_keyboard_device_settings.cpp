@@ -42,11 +42,13 @@ void CHalvorinKeyboardDevice::ReadSettings()
 
 void CHalvorinKeyboardDevice::TakeSettings(const SettingsReadResult& read)
 {
+    LoadNameLists();
     if (read.open && read.result != q31::kResultSuccess) {
+        // The light settings stay those of the profile, and the page shows them; the next sync reads again.
         OutputDebugText(QStringLiteral("keyboard: the settings could not be read (%1)").arg(read.result));
+        RefreshPage();
         return;
     }
-    LoadNameLists();
     if (!read.open) {
         // Without the keyboard there is nothing to take: a blank record would wipe the profile's
         // lighting and flags, so only the record is blanked, keeping the last known profile number.

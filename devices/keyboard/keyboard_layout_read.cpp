@@ -31,4 +31,11 @@ KeyboardLayoutRead ReadKeyboardLayout(CDeviceLink& link)
     return read;
 }
 
+bool EnsureKeyboardLayout(CDeviceLink& link, KeyboardLayoutRead& layout)
+{
+    if (!layout.Known() && link.IsOpen())
+        layout = ReadKeyboardLayout(link);
+    return layout.Known();
+}
+
 }  // namespace q31::devices

@@ -3,6 +3,7 @@
 #include "devices/config_bracket.h"
 #include "devices/key_map_transfers.h"
 #include "devices/keyboard/keyboard_key_table.h"
+#include "devices/keyboard/keyboard_layout_read.h"
 #include "profiles/keyboard_profile_data.h"
 #include "protocol/device_link.h"
 
@@ -60,38 +61,102 @@ int WriteKeyboardKeyTable(CDeviceLink& link, const KeyboardImage& block, int ban
     return WriteKeyMapImage(link, block, bank);
 }
 
+bool CustomGroupFits(int group)
+{
+    return group >= 0 && std::uint32_t(group) * kColourPageSize < kAddressSpace;
+}
+
 int WriteCustomColours(CDeviceLink& link, const KeyboardLayout& layout, const KeyboardCustomColours& colours)
 {
-    if (colours.group < 0 || std::uint32_t(colours.group) * kColourPageSize >= kAddressSpace)
+    if (!CustomGroupFits(colours.group))
         return kResultWriteFailed;
     const KeyboardImage page = CustomColourPage(layout, colours.colours);
     const auto length = std::size_t(3 * std::clamp(layout.positions, 0, kMaxKeyPositions));
     return InConfigBracket(link, [&] { return link.WritePage(page.data(), length, colours.group, kColourPageSize); });
 }
 
-KeyboardProfileWriteResult WriteKeyboardProfile(CDeviceLink& link, const KeyboardImage& keyMap,
-                                                const KeyboardLayout& layout, const KeyboardProfileImage& profile,
+namespace {
+
+// The layout known or read now; false, with the refusal in written, when it cannot be.
+bool LayoutForWrite(CDeviceLink& link, KeyboardLayoutRead& layout, ProfileWriteResult& written)
+{
+    if (!link.IsOpen()) {
+        written.result = kResultNoReply;
+        return false;
+    }
+    if (EnsureKeyboardLayout(link, layout))
+        return true;
+    written.result = layout.result;
+    written.missing = DeviceRead::KeyLayout;
+    return false;
+}
+
+// Macros, the custom colours when given, then the key table that names the macros by slot.
+void WriteKeysAfterLayout(CDeviceLink& link, const KeyboardLayoutRead& layout, const std::vector<KeyListEntry>& keys,
+                          const KeyboardCustomColours* colours, const std::optional<macros::MacroFolder>& macroFolder,
+                          ProfileWriteResult& written)
+{
+    const int macroCount = MacroCountOf(macroFolder);
+    KeyboardKeyTable table = BuildKeyboardKeyTable(layout.keyMap, layout.layout, keys, macroCount);
+    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written))
+        return;
+    if (!written.MacrosWritten())
+        written.revertedKeys = RevertMacroKeys(table, layout.layout, keys, macroCount);
+    if (colours) {
+        written.result = WriteCustomColours(link, layout.layout, *colours);
+        if (written.result != kResultSuccess)
+            return;
+    }
+    written.result = WriteKeyboardKeyTable(link, table.block, 0);
+}
+
+}  // namespace
+
+KeyboardProfileWriteResult WriteKeyboardProfile(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                const KeyboardProfileImage& profile,
                                                 const std::optional<macros::MacroFolder>& macroFolder)
 {
     KeyboardProfileWriteResult written;
-    if (!link.IsOpen()) {
-        written.result = kResultNoReply;
+    // The settings record names the group: neither goes out when the group's page cannot.
+    if (profile.colours && !CustomGroupFits(profile.colours->group)) {
+        written.result = kResultWriteFailed;
         return written;
     }
+    if (!LayoutForWrite(link, layout, written))
+        return written;
     written.result = WriteKeyboardSettings(link, profile.settings, 0);
-    if (written.result != kResultSuccess)
-        return written;
+    if (written.result == kResultSuccess)
+        WriteKeysAfterLayout(link, layout, profile.keys, profile.colours ? &*profile.colours : nullptr, macroFolder,
+                             written);
+    return written;
+}
 
-    const KeyboardKeyTable table = BuildKeyboardKeyTable(keyMap, layout, profile.keys, MacroCountOf(macroFolder));
-    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written))
-        return written;
+KeyboardProfileWriteResult WriteKeyboardKeys(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                             const std::vector<KeyListEntry>& keys,
+                                             const std::optional<macros::MacroFolder>& macroFolder)
+{
+    KeyboardProfileWriteResult written;
+    if (LayoutForWrite(link, layout, written))
+        WriteKeysAfterLayout(link, layout, keys, nullptr, macroFolder, written);
+    return written;
+}
 
-    if (profile.colours) {
-        written.result = WriteCustomColours(link, layout, *profile.colours);
-        if (written.result != kResultSuccess)
-            return written;
-    }
-    written.result = WriteKeyboardKeyTable(link, table.block, 0);
+KeyboardProfileWriteResult WriteKeyboardKeyTableOf(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                   const std::vector<KeyListEntry>& keys, int macroCount, int bank)
+{
+    KeyboardProfileWriteResult written;
+    if (LayoutForWrite(link, layout, written))
+        written.result = WriteKeyboardKeyTable(
+            link, BuildKeyboardKeyTable(layout.keyMap, layout.layout, keys, macroCount).block, bank);
+    return written;
+}
+
+KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                      const KeyboardCustomColours& colours)
+{
+    KeyboardProfileWriteResult written;
+    if (LayoutForWrite(link, layout, written))
+        written.result = WriteCustomColours(link, layout.layout, colours);
     return written;
 }
 

@@ -4,6 +4,7 @@
 // their macros by the slots of the macro block written just before them.
 // Shared by the keyboard page and the command line tool.
 #include "devices/keyboard/keyboard_layout.h"
+#include "devices/keyboard/keyboard_layout_read.h"
 #include "devices/keyboard/keyboard_settings_record.h"
 #include "devices/profile_macro_step.h"
 #include "macros/macro_files.h"
@@ -45,17 +46,32 @@ KeyboardImage CustomColourPage(const KeyboardLayout& layout, const std::vector<C
 int WriteKeyboardSettings(CDeviceLink& link, const KeyboardSettingsRecord& record, std::uint16_t address);
 // The block length comes from the keyboard's own count of key positions.
 int WriteKeyboardKeyTable(CDeviceLink& link, const KeyboardImage& block, int bank);
+// Whether the group's colour page lies inside the 16-bit address space.
+bool CustomGroupFits(int group);
 // A group whose page lies past the 16-bit address space is refused before anything is sent.
 int WriteCustomColours(CDeviceLink& link, const KeyboardLayout& layout, const KeyboardCustomColours& colours);
 
 using KeyboardProfileWriteResult = ProfileWriteResult;
 
-// keyMap and layout: as read from this keyboard. A macro block that does not
-// fit is left out and the rest still written, so the keys name the slots the
-// keyboard already holds. Without a macro folder the macro-bound keys get
-// their default codes, as with an empty macro list. Key table in bank 0.
-KeyboardProfileWriteResult WriteKeyboardProfile(CDeviceLink& link, const KeyboardImage& keyMap,
-                                                const KeyboardLayout& layout, const KeyboardProfileImage& profile,
+// Each of the three builds its bytes on the layout only: one not yet known is
+// read first (and kept in layout), and when that fails nothing is sent
+// (missing KeyLayout, result the read's failing link code).
+//
+// Settings, macros, custom colours, key table in bank 0. A macro block that
+// is not written is reported and the rest still written, with the keys bound
+// to its macros at their default codes (revertedKeys). Without a macro folder
+// the macro-bound keys get their default codes, as with an empty macro list.
+KeyboardProfileWriteResult WriteKeyboardProfile(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                const KeyboardProfileImage& profile,
                                                 const std::optional<macros::MacroFolder>& macroFolder);
+// The key save: macros, then the key table in bank 0, as above.
+KeyboardProfileWriteResult WriteKeyboardKeys(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                             const std::vector<KeyListEntry>& keys,
+                                             const std::optional<macros::MacroFolder>& macroFolder);
+// The key table alone, its macros named by the slots of the block the keyboard holds.
+KeyboardProfileWriteResult WriteKeyboardKeyTableOf(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                   const std::vector<KeyListEntry>& keys, int macroCount, int bank);
+KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                      const KeyboardCustomColours& colours);
 
 }  // namespace q31::devices

@@ -55,20 +55,23 @@ void CHalvorinMouseDevice::OnActivated()
     StartPreviewThread();
 }
 
-void CHalvorinMouseDevice::ReadDeviceLayout()
+void CHalvorinMouseDevice::ReadDeviceLayout(DeviceRead needed)
 {
     ReadForPage<MouseLayoutRead>(
         [this](const CStopEvent&) { return ReadMouseLayout(m_commandLink); },
-        [this](const MouseLayoutRead& read) {
-            if (read.result != q31::kResultSuccess) {
-                // The slots and DPI limits the page knows stay as they were.
-                OutputDebugText(QStringLiteral("mouse: the layout could not be read (%1)").arg(read.result));
-                return;
-            }
-            m_layout = read;
-            ShowStages();
-        },
-        "layout");
+        [this, needed](const MouseLayoutRead& read) { TakeLayout(read, needed); }, "layout");
+}
+
+void CHalvorinMouseDevice::TakeLayout(const MouseLayoutRead& read, DeviceRead needed)
+{
+    if (!read.Known()) {
+        // The slots and DPI limits the page knows stay as they were; the next write that needs them reads again.
+        OutputDebugText(QStringLiteral("mouse: the layout could not be read (%1)").arg(read.result));
+        ShowMissingRead(needed);
+        return;
+    }
+    m_layout = read;
+    ShowStages();
 }
 
 int CHalvorinMouseDevice::ReloadProfile()
@@ -83,6 +86,10 @@ void CHalvorinMouseDevice::TakeProfile()
 {
     m_keys = m_profile.ReadKeyList();
     ApplyProfile();
+    // The document's stage list replaces the whole list: a stage it lacks is
+    // zero, never one left over from another profile.
+    m_stages.clear();
+    m_currentStage = 0;
     m_profile.ReadDpiStages(m_stages, m_currentStage);
     m_systemWords = m_profile.ReadMouseSystem();
 }
@@ -168,11 +175,17 @@ std::vector<int> CHalvorinMouseDevice::CollectKeyMacros()
 
 int CHalvorinMouseDevice::WriteKeyTable(int profile, const std::vector<KeyListEntry>& keys)
 {
-    const MouseKeyTable table = BuildMouseKeyTable(m_layout.keyMap, m_layout.buttonSlots, keys, MacroCount());
-    PostWrite("key table", [profile, block = table.block](CDeviceLink& link) {
-        return WriteMouseKeyTable(link, block, profile);
+    WriteWithLayout("key table", [profile, keys, macroCount = MacroCount()](CDeviceLink& link, MouseLayoutRead& layout) {
+        return WriteMouseKeyTableOf(link, layout, keys, macroCount, profile);
     });
     return 1;
+}
+
+void CHalvorinMouseDevice::WriteKeyAssignments()
+{
+    WriteWithLayout("keys", [keys = m_keys, folder = UserDataFolder()](CDeviceLink& link, MouseLayoutRead& layout) {
+        return WriteMouseKeys(link, layout, keys, q31::macros::MacroFolder(folder));
+    });
 }
 
 int CHalvorinMouseDevice::WriteKeyTableCurrent(int profile)
@@ -192,7 +205,9 @@ int CHalvorinMouseDevice::WriteSettings(int profile, int value, int value3, int 
                                  m_profile.ReadCorrections()};
     const MouseSettingsRecord record = PackMouseSettings(settings, m_modeCodes, std::uint8_t(value),
                                                          std::uint8_t(value3), ScreenSize{value4, value5});
-    PostWrite("settings", [record, profile](CDeviceLink& link) { return WriteMouseSettings(link, record, profile); });
+    WriteWithLayout("settings", [record, profile](CDeviceLink& link, MouseLayoutRead& layout) {
+        return WriteMouseStages(link, layout, record, profile);
+    });
     return 1;
 }
 
@@ -205,16 +220,8 @@ void CHalvorinMouseDevice::SendSettings()
 void CHalvorinMouseDevice::ApplyProfileToDevice()
 {
     LoadNameLists();
-    AskDevice<MouseProfileWriteResult>(
-        [this, image = MouseProfileImageOf(m_profile, m_modeCodes, PrimaryScreenSize()), layout = m_layout,
-         folder = UserDataFolder()](const CStopEvent&) {
-            return WriteMouseProfile(m_commandLink, layout, image, q31::macros::MacroFolder(folder));
-        },
-        [this](const MouseProfileWriteResult& written) {
-            if (written.result != q31::kResultSuccess)
-                OutputDebugText(QStringLiteral("mouse: the profile stopped on its way (%1)").arg(written.result));
-            ShowWriteResult(written.result == q31::kResultSuccess);
-            ShowMacroWriteMessage(written.macros);
-        },
-        "profile");
+    WriteWithLayout("profile", [image = MouseProfileImageOf(m_profile, m_modeCodes, PrimaryScreenSize()),
+                                folder = UserDataFolder()](CDeviceLink& link, MouseLayoutRead& layout) {
+        return WriteMouseProfile(link, layout, image, q31::macros::MacroFolder(folder));
+    });
 }

@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -44,6 +46,7 @@ public:
     void LoadNameLists() override;
     void DropDanglingMacroKeys() override;
     void SaveProfile() override;
+    void WriteKeyAssignments() override;
     void SetKindIndex(int index) override;
     void SetLightSettings(DWORD word0, DWORD word1, DWORD word2, DWORD word3) override;
     // A button holding the only left click is not opened for editing: "message_text_6".
@@ -56,8 +59,9 @@ public:
     void ShowCustomEffectName();
     // Keys, lighting, DPI stages and system settings from the profile document in memory.
     void TakeProfile();
-    // Reads the button slots and DPI limits from the mouse, on the worker.
-    void ReadDeviceLayout();
+    // Reads the button slots and DPI limits from the mouse, on the worker; a
+    // failure names the read the page waits for.
+    void ReadDeviceLayout(q31::devices::DeviceRead needed = q31::devices::DeviceRead::KeyLayout);
     void SetKeyList(const std::vector<KeyListEntry>& keys) override;
     std::vector<KeyListEntry> GetKeyList() const override { return m_keys; }
 
@@ -77,6 +81,8 @@ public:
     void SetPointerPrecision(bool on);
 
     const q31::devices::MouseLayoutRead& Layout() const { return m_layout; }
+    // Whether the button slots and DPI limits have been read from this mouse.
+    bool LayoutKnown() const { return m_layout.Known(); }
     const std::vector<DpiStage>& Stages() const { return m_stages; }
     int CurrentStage() const { return m_currentStage; }
     int DeviceProfile() const { return m_deviceProfile; }
@@ -95,8 +101,20 @@ protected:
 
 private:
     struct SettingsReadResult;
+    using LayoutWrite =
+        std::function<q31::devices::ProfileWriteResult(CDeviceLink&, q31::devices::MouseLayoutRead&)>;
+    void WriteWithLayout(std::string key, LayoutWrite write)
+    {
+        WriteWithRead<q31::devices::MouseLayoutRead>(std::move(key), m_layout, std::move(write),
+                                        [this](const q31::devices::MouseLayoutRead& read) { TakeLayout(read); });
+    }
+    void TakeLayout(const q31::devices::MouseLayoutRead& read,
+                    q31::devices::DeviceRead needed = q31::devices::DeviceRead::KeyLayout);
     void TakeSettings(const SettingsReadResult& read);
     void TakeDeviceSwitch(std::uint16_t code);
+    // True when the DPI limits are known; else the status line says so, the
+    // stages are shown as they were and the read is tried again.
+    bool StagesEditable();
     // Stages and system settings into the profile, saved, then sent.
     void StoreStages();
     void StoreSystemSettings(bool send);
@@ -104,6 +122,7 @@ private:
     void SendSettings();
     // The page's view; nothing is sent.
     void ShowKeyCaptions() override;
+    QString KeyName(std::uint16_t key) const override;
     // The drawing holds each button in a box of its own, below the panel.
     void BindNestedButtons();
     void ShowStages();
@@ -122,6 +141,7 @@ private:
     std::vector<DpiStage> m_stages;
     int m_currentStage = 0;
     int m_deviceProfile = 0;
+    // As last read from the mouse; nothing is built on it before a read succeeded.
     q31::devices::MouseLayoutRead m_layout;
     SystemWords m_systemWords{};
     std::vector<std::uint8_t> m_modeCodes;

@@ -27,6 +27,8 @@ QString StageControl(const char* prefix, int stage)
 void CHalvorinMouseDevice::ShowStages()
 {
     const DpiLimits& limits = m_layout.dpi;
+    // A slider whose range was never read would turn every stage into index 0.
+    const bool editable = LayoutKnown();
     std::array<bool, kDpiStageCount> enabled{};
     for (int i = 0; i < kDpiStageCount; ++i) {
         const DpiStage stage = std::size_t(i) < m_stages.size() ? m_stages[i] : DpiStage{};
@@ -60,12 +62,27 @@ void CHalvorinMouseDevice::ShowStages()
             enableCheck->setEnabled(!current);
         ShowSelected(findChild<COptionUI*>(StageControl("DPI_select_check_", i)), current);
         if (auto* row = findChild<QWidget*>(StageControl("DPI_layout_", i)))
-            row->setEnabled(enabled[i]);
+            row->setEnabled(enabled[i] && editable);
+        for (const char* prefix : {"DPI_slider_", "DPI_edit_", "DPI_color_option_", "DPI_select_check_"})
+            if (auto* control = findChild<QWidget*>(StageControl(prefix, i)))
+                control->setEnabled(editable);
+        if (enableCheck && !editable)
+            enableCheck->setEnabled(false);
     }
     // At least one stage stays enabled: the last one cannot be cleared.
     if (const std::optional<int> lone = LoneEnabledStage(enabled))
         if (auto* check = findChild<COptionUI*>(StageControl("DPI_enable_check_", *lone)))
             check->setEnabled(false);
+}
+
+bool CHalvorinMouseDevice::StagesEditable()
+{
+    if (LayoutKnown())
+        return true;
+    ShowMissingRead(DeviceRead::DpiLimits);
+    ShowStages();
+    ReadDeviceLayout(DeviceRead::DpiLimits);
+    return false;
 }
 
 void CHalvorinMouseDevice::StoreStages()
@@ -81,7 +98,7 @@ void CHalvorinMouseDevice::SetStageEnabled(int stage, bool enabled)
 {
     DpiStage* edited = StageToEdit(m_stages, stage);
     // The current stage is always on, and the last enabled one stays on.
-    if (!edited || (!enabled && stage == m_currentStage))
+    if (!edited || (!enabled && stage == m_currentStage) || !StagesEditable())
         return;
     std::array<bool, kDpiStageCount> states{};
     for (int i = 0; i < kDpiStageCount && std::size_t(i) < m_stages.size(); ++i)
@@ -95,22 +112,20 @@ void CHalvorinMouseDevice::SetStageEnabled(int stage, bool enabled)
 void CHalvorinMouseDevice::SelectStage(int stage)
 {
     DpiStage* selected = StageToEdit(m_stages, stage);
-    if (!selected)
+    if (!selected || !StagesEditable())
         return;
     m_currentStage = stage;
-    // The mouse switches to the stage the user picks, so it must be on.
+    // The mouse switches to the stage the user picks, so it must be on. The
+    // other stages keep the values the object holds: a slider never set from
+    // the mouse's range would hold 0.
     selected->enabled = 1;
-    for (int i = 0; i < kDpiStageCount; ++i)
-        if (auto* slider = findChild<QSlider*>(StageControl("DPI_slider_", i)))
-            if (DpiStage* shown = StageToEdit(m_stages, i))
-                shown->dpiX = std::uint16_t(slider->value());
     StoreStages();
 }
 
 void CHalvorinMouseDevice::SetStageIndex(int stage, int index)
 {
     DpiStage* edited = StageToEdit(m_stages, stage);
-    if (!edited)
+    if (!edited || !StagesEditable())
         return;
     const auto dpiX = std::uint16_t(std::clamp(index, 0, m_layout.dpi.highestIndex));
     // Leaving the field after Return, or a slider let go where it was: nothing new to send.
@@ -130,7 +145,7 @@ void CHalvorinMouseDevice::SetStageText(int stage, const QString& text)
 void CHalvorinMouseDevice::SetStageColour(int stage, std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     DpiStage* edited = StageToEdit(m_stages, stage);
-    if (!edited)
+    if (!edited || !StagesEditable())
         return;
     edited->red = red;
     edited->green = green;

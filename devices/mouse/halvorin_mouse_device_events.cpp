@@ -22,6 +22,8 @@ struct CHalvorinMouseDevice::SettingsReadResult {
 void CHalvorinMouseDevice::SyncFromDevice()
 {
     m_commandLink.SetEffectPause(false);
+    if (!LayoutKnown())
+        ReadDeviceLayout();
     ReadForPage<SettingsReadResult>(
         [this](const CStopEvent&) {
             SettingsReadResult read;

@@ -141,6 +141,13 @@ void CHalvorinMouseDevice::ShowKeyCaptions()
     }
 }
 
+QString CHalvorinMouseDevice::KeyName(std::uint16_t key) const
+{
+    if (key >= kMouseButtons)
+        return CHalvorinUSBDevice::KeyName(key);
+    return CResourceManager::GetInstance().GetText(QString::fromLatin1(kButtonNameKeys[key]));
+}
+
 void CHalvorinMouseDevice::BindNestedButtons()
 {
     CSelectPanelUI* panel = GetSelectPanel();

@@ -4,6 +4,7 @@
 #include "devices/key_map_transfers.h"
 #include "devices/mouse/mouse_layout.h"
 
+#include <cstdint>
 #include <vector>
 
 class CDeviceLink;
@@ -22,6 +23,12 @@ struct MouseKeyTable {
 // without a slot are left out. The key list itself is not changed.
 MouseKeyTable BuildMouseKeyTable(const KeyMapImage& keyMap, const MouseSlotMap& buttonSlots,
                                  const std::vector<KeyListEntry>& keys, int macroCount);
+
+// After a macro block that was not written no slot of the block the mouse
+// holds is trusted: the macro-bound buttons with a slot get their default
+// codes. Returns those buttons.
+std::vector<std::uint16_t> RevertMacroButtons(MouseKeyTable& table, const MouseSlotMap& buttonSlots,
+                                              const std::vector<KeyListEntry>& keys, int macroCount);
 
 // The distinct macros the buttons with a slot use, below macroCount, in button order.
 std::vector<int> CollectMouseKeyMacros(const MouseSlotMap& buttonSlots, const std::vector<KeyListEntry>& keys,

@@ -46,7 +46,6 @@ MouseSlotMap MouseSlotMapOf(int keyCount, const KeyMapImage& keyMap)
 MouseLayoutRead ReadMouseLayout(CDeviceLink& link)
 {
     MouseLayoutRead read;
-    read.buttonSlots.fill(kNoSlot);
     MouseLinkGate gate(link);
     KeyMapSizing sizing;
     read.result = InConfigBracket(
@@ -64,6 +63,13 @@ MouseLayoutRead ReadMouseLayout(CDeviceLink& link)
     read.buttonSlots = MouseSlotMapOf(read.keyCount, read.keyMap);
     read.dpi = DpiLimitsOf(sizing.info).value_or(DpiLimits{});
     return read;
+}
+
+bool EnsureMouseLayout(CDeviceLink& link, MouseLayoutRead& layout)
+{
+    if (!layout.Known() && link.IsOpen())
+        layout = ReadMouseLayout(link);
+    return layout.Known();
 }
 
 }  // namespace q31::devices

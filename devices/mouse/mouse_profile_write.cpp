@@ -23,21 +23,83 @@ MouseProfileImage MouseProfileImageOf(const CMouseProfiledata& profile, const st
     return {PackMouseSettings(settings, modeCodes, kPageByte0, kPageByte59, screen), profile.ReadKeyList()};
 }
 
-MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, const MouseLayoutRead& layout,
-                                          const MouseProfileImage& image,
+namespace {
+
+// The layout known or read now; false, with the refusal in written, when it cannot be.
+bool LayoutForWrite(CDeviceLink& link, MouseLayoutRead& layout, ProfileWriteResult& written)
+{
+    if (!link.IsOpen()) {
+        written.result = kResultNoReply;
+        return false;
+    }
+    if (EnsureMouseLayout(link, layout))
+        return true;
+    written.result = layout.result;
+    written.missing = DeviceRead::KeyLayout;
+    return false;
+}
+
+// The macros, then the key table that names them by slot.
+void WriteKeysAfterLayout(CDeviceLink& link, const MouseLayoutRead& layout, const std::vector<KeyListEntry>& keys,
+                          const std::optional<macros::MacroFolder>& macroFolder, ProfileWriteResult& written)
+{
+    const int macroCount = MacroCountOf(macroFolder);
+    MouseKeyTable table = BuildMouseKeyTable(layout.keyMap, layout.buttonSlots, keys, macroCount);
+    MouseLinkGate gate(link);
+    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written, gate.Gate()))
+        return;
+    if (!written.MacrosWritten())
+        written.revertedKeys = RevertMacroButtons(table, layout.buttonSlots, keys, macroCount);
+    written.result = WriteMouseKeyTable(link, table.block, 0);
+}
+
+}  // namespace
+
+MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, MouseLayoutRead& layout, const MouseProfileImage& image,
                                           const std::optional<macros::MacroFolder>& macroFolder)
 {
     MouseProfileWriteResult written;
-    written.result = WriteMouseSettings(link, image.settings, 0);
-    if (written.result != kResultSuccess)
+    if (!LayoutForWrite(link, layout, written))
         return written;
+    MouseSettingsRecord settings = image.settings;
+    HoldStagesWithin(settings, layout.dpi);
+    written.result = WriteMouseSettings(link, settings, 0);
+    if (written.result == kResultSuccess)
+        WriteKeysAfterLayout(link, layout, image.keys, macroFolder, written);
+    return written;
+}
 
-    const MouseKeyTable table =
-        BuildMouseKeyTable(layout.keyMap, layout.buttonSlots, image.keys, MacroCountOf(macroFolder));
-    MouseLinkGate gate(link);
-    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written, gate.Gate()))
+MouseProfileWriteResult WriteMouseKeys(CDeviceLink& link, MouseLayoutRead& layout,
+                                       const std::vector<KeyListEntry>& keys,
+                                       const std::optional<macros::MacroFolder>& macroFolder)
+{
+    MouseProfileWriteResult written;
+    if (LayoutForWrite(link, layout, written))
+        WriteKeysAfterLayout(link, layout, keys, macroFolder, written);
+    return written;
+}
+
+MouseProfileWriteResult WriteMouseKeyTableOf(CDeviceLink& link, MouseLayoutRead& layout,
+                                             const std::vector<KeyListEntry>& keys, int macroCount, int profile)
+{
+    MouseProfileWriteResult written;
+    if (LayoutForWrite(link, layout, written))
+        written.result = WriteMouseKeyTable(
+            link, BuildMouseKeyTable(layout.keyMap, layout.buttonSlots, keys, macroCount).block, profile);
+    return written;
+}
+
+MouseProfileWriteResult WriteMouseStages(CDeviceLink& link, MouseLayoutRead& layout, MouseSettingsRecord record,
+                                         int profilePage)
+{
+    MouseProfileWriteResult written;
+    if (!LayoutForWrite(link, layout, written)) {
+        if (written.missing)
+            written.missing = DeviceRead::DpiLimits;
         return written;
-    written.result = WriteMouseKeyTable(link, table.block, 0);
+    }
+    HoldStagesWithin(record, layout.dpi);
+    written.result = WriteMouseSettings(link, record, profilePage);
     return written;
 }
 

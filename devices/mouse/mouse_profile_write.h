@@ -29,13 +29,28 @@ MouseProfileImage MouseProfileImageOf(const CMouseProfiledata& profile, const st
 
 using MouseProfileWriteResult = ProfileWriteResult;
 
-// layout: as read from this mouse. A macro block that does not fit is left
-// out and the rest still written, so the buttons name the slots the mouse
-// already holds. Without a macro folder the macro-bound buttons get their
-// default codes, as with an empty macro list. Key table for profile 0. Every
-// command through a receiver waits for the mouse to answer (mouse_link_gate.h).
-MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, const MouseLayoutRead& layout,
-                                          const MouseProfileImage& image,
+// Each builds its bytes on the layout and DPI limits only: a layout not yet
+// known is read first (and kept in layout), and when that fails nothing is
+// sent (missing names the read, result its failing link code). Every command through a
+// receiver waits for the mouse to answer (mouse_link_gate.h).
+//
+// Settings (stage indices held within the mouse's range), macros, key table
+// for profile 0. A macro block that is not written is reported and the rest
+// still written, with the buttons bound to its macros at their default codes
+// (revertedKeys). Without a macro folder the macro-bound buttons get their
+// default codes, as with an empty macro list.
+MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, MouseLayoutRead& layout, const MouseProfileImage& image,
                                           const std::optional<macros::MacroFolder>& macroFolder);
+// The key save: macros, then the key table, as above.
+MouseProfileWriteResult WriteMouseKeys(CDeviceLink& link, MouseLayoutRead& layout,
+                                       const std::vector<KeyListEntry>& keys,
+                                       const std::optional<macros::MacroFolder>& macroFolder);
+// The key table alone, its macros named by the slots of the block the mouse holds.
+MouseProfileWriteResult WriteMouseKeyTableOf(CDeviceLink& link, MouseLayoutRead& layout,
+                                             const std::vector<KeyListEntry>& keys, int macroCount, int profile);
+// The settings record of a page change: it carries the DPI stages, so it
+// needs the DPI limits (missing DpiLimits without them).
+MouseProfileWriteResult WriteMouseStages(CDeviceLink& link, MouseLayoutRead& layout, MouseSettingsRecord record,
+                                         int profilePage);
 
 }  // namespace q31::devices

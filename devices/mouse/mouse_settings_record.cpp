@@ -83,6 +83,19 @@ MouseSettingsRecord PackMouseSettings(const MouseSettings& settings, const std::
     return record;
 }
 
+void HoldStagesWithin(MouseSettingsRecord& record, const DpiLimits& limits)
+{
+    for (int i = 0; i < kDpiStageCount; ++i) {
+        const std::span<std::uint8_t, kDpiStageRecordSize> bytes(record.data() + kStagesByte + i * kDpiStageRecordSize,
+                                                                 kDpiStageRecordSize);
+        DpiStage stage = UnpackDpiStage(bytes);
+        stage.dpiX = std::uint16_t(std::min<int>(stage.dpiX, limits.highestIndex));
+        stage.dpiY = std::uint16_t(std::min<int>(stage.dpiY, limits.highestIndex));
+        const DpiStageRecord packed = PackDpiStage(stage);
+        std::copy(packed.begin(), packed.end(), bytes.begin());
+    }
+}
+
 MouseSettingsRead TakeMouseSettings(const MouseSettingsRecord& record, std::uint8_t currentProfile,
                                     const LightSettings& light, const std::vector<std::uint8_t>& modeCodes)
 {

@@ -55,6 +55,10 @@ struct MouseSettingsRead {
     int currentStage = 0;          // 0..4
 };
 
+// The five stages' X and Y indices held within 0 .. the mouse's highest index:
+// a document may name an index the mouse does not have.
+void HoldStagesWithin(MouseSettingsRecord& record, const DpiLimits& limits);
+
 // Takes in a record the mouse sent: untrusted, so every value stays in its
 // range. The mode index is the first entry equal to the code (the code itself
 // when none is); brightness 0..4; the direction stays the given one.

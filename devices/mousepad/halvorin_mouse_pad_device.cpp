@@ -2,6 +2,7 @@
 
 #include "devices/config_bracket.h"
 #include "devices/device_views.h"
+#include "devices/mousepad/held_pad_record.h"
 #include "hid/hid_catalogue.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
@@ -105,19 +106,7 @@ int CHalvorinMousePadDevice::WriteSettings(int page, int, int, int, int)
     if (!m_commandLink.IsOpen())
         return q31::kResultNoReply;
     LoadNameLists();
-    AskDevice<PadSettingsWrite>(
-        [this, state = m_deviceState, known = m_ownBytesKnown, codes = m_modeCodes, page](const CStopEvent&) {
-            return WritePadSettings(m_commandLink, state, known, codes, page);
-        },
-        [this](const PadSettingsWrite& written) {
-            // A read made for the write tells the pad's own bytes, unless a re-read came first.
-            if (written.ownBytesRead && !m_ownBytesKnown) {
-                m_deviceState = WithPadOwnBytes(m_deviceState, written.state);
-                m_ownBytesKnown = true;
-            }
-            ShowWriteResult(written.result == q31::kResultSuccess);
-        },
-        "settings");
+    WriteHeldPadRecord(*this, m_deviceState, m_ownBytesKnown, m_modeCodes, page);
     return 1;
 }
 

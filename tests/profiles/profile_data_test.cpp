@@ -70,6 +70,16 @@ TEST_F(ProfileDataTest, DocumentWithoutDeviceIsCompletedFromTheDefault)
     EXPECT_EQ(onDisk["profilename"].asString(), "mine");
 }
 
+TEST_F(ProfileDataTest, BrightnessAndSpeedOfADocumentAreHeldWithinTheDevicesLevels)
+{
+    const QString path = WriteProfile("p", ParseText(R"({"LightInfo":{"SelectItem":3,"Light":9,"Speed":200,"Red":250}})"));
+    const LightSettings light = Load<CBasicProfiledata>(path).ReadLightInfo();
+    EXPECT_EQ(light[0], 3);
+    EXPECT_EQ(light[1], 4);
+    EXPECT_EQ(light[2], 4);
+    EXPECT_EQ(light[5], 250);
+}
+
 TEST_F(ProfileDataTest, MissingDocumentAndDefaultReadAsZeros)
 {
     auto data = Load<CMouseProfiledata>(PathOf("nothing.Json"));

@@ -272,6 +272,31 @@ TEST_F(Q31ctlRunnerTest, ApplyProfileFailuresGiveOneLine)
     EXPECT_FALSE(hub->Brackets("keyboard")->open);
 }
 
+// The guard the window's writes go through: a layout that cannot be read sends nothing.
+TEST_F(Q31ctlRunnerTest, ApplyProfileWithoutTheKeyLayoutSendsNothingAsTheWindowDoes)
+{
+    ASSERT_EQ(hub->Plug("keyboard", sim::Route::Cable), "");
+    TempFolder folder;
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFF;
+    fault.command = kCmdReadKeyLightMap;
+    fault.times = sim::SimFault::kAlways;
+    ASSERT_EQ(hub->AddFault("keyboard", fault), "");
+    const auto keyMap = Memory("keyboard", sim::Region::KeyMap);
+    const auto parameters = Memory("keyboard", sim::Region::Parameters);
+    TakeRequests();
+    const CtlRun run = Run({"--device", "keyboard", "apply-profile", WriteKeyboardProfile(folder, 2)});
+    EXPECT_EQ(run.status, ctl::kExitStatusFF);
+    EXPECT_NE(run.err.find("layout could not be read; nothing was written"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    const auto requests = TakeRequests();
+    EXPECT_TRUE(std::none_of(requests.begin(), requests.end(), [](const Report& report) {
+        return report[3] == kCmdWriteParams || report[3] == kCmdWriteKeyMap || report[3] == kCmdWriteMacros;
+    }));
+    EXPECT_EQ(Memory("keyboard", sim::Region::KeyMap), keyMap);
+    EXPECT_EQ(Memory("keyboard", sim::Region::Parameters), parameters);
+}
+
 std::string WritePadProfile(const TempFolder& folder)
 {
     Json::Value light(Json::objectValue);

@@ -30,11 +30,10 @@ int ApplyKeyboardProfile(const Options& options, CDeviceLink& link, Console cons
         return Fail(console, kExitFailure, "the profile " + options.profilePath + " cannot be read");
     const devices::KeyboardProfileImage image =
         devices::KeyboardProfileImageOf(profile, devices::ReadLightModeCodes(DefaultEffectList(), kKindKeyboard));
-    const devices::KeyboardLayoutRead read = devices::ReadKeyboardLayout(link);
-    if (read.result != kResultSuccess)
-        return FailWithResult(console, "the key layout could not be read", read.result);
+    // Nothing is known of this keyboard yet: the write reads its layout first, as the page's does.
+    devices::KeyboardLayoutRead layout;
     const devices::KeyboardProfileWriteResult written =
-        devices::WriteKeyboardProfile(link, read.keyMap, read.layout, image, MacroFolderOf(options));
+        devices::WriteKeyboardProfile(link, layout, image, MacroFolderOf(options));
     return FinishProfileWrite(console, written, "keyboard");
 }
 

@@ -38,9 +38,8 @@ int ApplyMouseProfile(const Options& options, CDeviceLink& link, Console console
     const devices::MouseProfileImage image =
         devices::MouseProfileImageOf(profile, devices::ReadLightModeCodes(DefaultEffectList(), kKindMouse),
                                      {options.screenWidth, options.screenHeight});
-    const devices::MouseLayoutRead layout = devices::ReadMouseLayout(link);
-    if (layout.result != kResultSuccess)
-        return FailWithResult(console, "the button layout could not be read", layout.result);
+    // Nothing is known of this mouse yet: the write reads its layout first, as the page's does.
+    devices::MouseLayoutRead layout;
     const devices::MouseProfileWriteResult written =
         devices::WriteMouseProfile(link, layout, image, MacroFolderOf(options));
     return FinishProfileWrite(console, written, "mouse");

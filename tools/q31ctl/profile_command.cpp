@@ -94,6 +94,9 @@ std::string WhyNot(const ProfileOutcome& outcome)
         return "not renamed: the name is blank";
     case ProfileOutcome::Status::NotAProfile:
         return outcome.file.toStdString() + " is no profile document; nothing changed";
+    case ProfileOutcome::Status::NotForThisDevice:
+        return outcome.file.toStdString() + " is a profile of another kind of device (" +
+               outcome.misfit.toStdString() + "); nothing changed";
     case ProfileOutcome::Status::WriteFailed:
         return outcome.file.toStdString() + " could not be written; nothing changed";
     }

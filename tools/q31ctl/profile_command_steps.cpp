@@ -25,6 +25,9 @@ QString DefaultEffectList()
 
 int FinishProfileWrite(Console console, const devices::ProfileWriteResult& written, const std::string& device)
 {
+    if (written.missing)
+        return FailWithResult(console, "the " + device + "'s layout could not be read; nothing was written",
+                              written.result);
     if (written.result != kResultSuccess)
         return FailWithResult(console, "the profile was not written", written.result);
     if (written.macros == -1)

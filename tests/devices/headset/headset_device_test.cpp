@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "protocol/command_codes.h"
 #include "tests/devices/device_test_support.h"
+#include "ui/control_text.h"
 
 #include <QDir>
 #include <QLabel>
@@ -89,9 +90,9 @@ TEST_F(HeadsetDeviceTest, ALightingChangeReachesTheHeadsetAsSettingsRecordAndLed
 {
     ChangeLighting(kStaticMode, 4, 255, 0, 0);
     const std::vector<std::uint8_t> parameters = Dump(sim::Region::Parameters);
-    // Mode code of index 3, brightness 4, speed 2 turned, multi-colour off, red.
+    // Mode code of index 3, brightness 4, speed 2 turned, the headset's own byte 4, multi-colour off, red.
     EXPECT_EQ(std::vector<std::uint8_t>(parameters.begin() + 1, parameters.begin() + 9),
-              (std::vector<std::uint8_t>{3, 4, 2, 0, 0, 255, 0, 0}));
+              (std::vector<std::uint8_t>{3, 4, 2, 3, 0, 255, 0, 0}));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         page->PaintLedPreview();
         WaitForDeviceWork(*page);
@@ -184,6 +185,71 @@ TEST_F(HeadsetDeviceTest, TheLedButtonsAreBoundByName)
 {
     for (int led = 0; led < kHeadsetLeds; ++led)
         EXPECT_EQ(static_cast<QWidget*>(page->GetLightButton(led)), page->findChild<QWidget*>(QStringLiteral("light_%1").arg(led)));
+}
+
+// Bytes 4 and 9-20 of the simulated headset's record are its own, and not zero.
+std::vector<std::uint8_t> OwnBytes(const std::vector<std::uint8_t>& parameters)
+{
+    std::vector<std::uint8_t> own;
+    for (const std::size_t byte : {4, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20})
+        own.push_back(parameters.at(byte));
+    return own;
+}
+
+TEST_F(HeadsetDeviceTest, TheHeadsetsOwnRecordBytesSurviveALightingChangeAndAProfileSwitch)
+{
+    const std::vector<std::uint8_t> own = OwnBytes(Dump(sim::Region::Parameters));
+    ASSERT_NE(own, std::vector<std::uint8_t>(own.size(), 0));
+    ChangeLighting(kStaticMode, 4, 255, 0, 0);
+    EXPECT_EQ(Dump(sim::Region::Parameters)[6], 255);
+    EXPECT_EQ(OwnBytes(Dump(sim::Region::Parameters)), own);
+    EXPECT_TRUE(page->OwnBytesKnown());
+
+    page->ReloadProfile();
+    page->RefreshPage();
+    page->WriteSettings(0, 0, 0, 0, 0);
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(OwnBytes(Dump(sim::Region::Parameters)), own);
+}
+
+TEST_F(HeadsetDeviceTest, ARecordThatCannotBeReadIsNeverWrittenAndTheStatusLineSaysSo)
+{
+    const std::vector<std::uint8_t> before = Dump(sim::Region::Parameters);
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFE;
+    fault.command = kCmdReadParams;
+    fault.times = sim::SimFault::kAlways;
+    ASSERT_EQ(bus.hub->AddFault("headset", fault), "");
+    ChangeLighting(kStaticMode, 4, 255, 0, 0);
+    EXPECT_EQ(Dump(sim::Region::Parameters), before);
+    EXPECT_FALSE(page->OwnBytesKnown());
+    const auto* line = page->findChild<QLabel*>(QStringLiteral("device_status_line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(ui::TextId(line), QStringLiteral("device_read_missing_record_text"));
+
+    // The next change reads again, and goes through.
+    ASSERT_EQ(bus.hub->ClearFaults("headset"), "");
+    ChangeLighting(kStaticMode, 4, 0, 0, 255);
+    EXPECT_EQ(Dump(sim::Region::Parameters)[8], 255);
+    EXPECT_EQ(OwnBytes(Dump(sim::Region::Parameters)), OwnBytes(before));
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(HeadsetDeviceTest, RestoringTheDefaultsShowsAndKeepsTheDefaultSound)
+{
+    page->SoundSettings().SelectEqChoice(2);
+    ASSERT_EQ(page->Sound().values[kEqType], 2);
+    page->ReloadProfile();
+    page->ResetFromProfile();
+    // The shipped default document's equaliser preset.
+    EXPECT_EQ(page->Sound().values[kEqType], 5);
+    EXPECT_EQ(page->Sound().values[kMicInValue], 80);
+    // The next sound change starts from the defaults, and so does the file.
+    page->SoundSettings().ApplyMicLevel();
+    CHs6533Profiledata onDisk;
+    ASSERT_FALSE(onDisk.LoadDeviceSection(page->Profile().GetDocumentPath()).isNull());
+    EXPECT_EQ(onDisk.DeviceSection()["SystemSetStages"]["EqType"].asInt(), 5);
 }
 
 }  // namespace

@@ -152,6 +152,65 @@ TEST_F(KeyboardDeviceTest, AFailedLayoutReadStillClosesTheBracketAndKeepsTheMaps
     EXPECT_GE(brackets->ended, 1);
 }
 
+TEST_F(KeyboardDeviceTest, AKeySaveOrSwitchAfterAFailedLayoutReadNeverWipesTheKeyMap)
+{
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFF;
+    fault.command = kCmdReadKeyLightMap;
+    fault.times = sim::SimFault::kAlways;
+    ASSERT_EQ(bus.hub->AddFault("keyboard", fault), "");
+    Activate();
+    ASSERT_FALSE(page->LayoutKnown());
+    const auto keyMap = Dump(sim::Region::KeyMap);
+    std::vector<KeyListEntry> keys = page->GetKeyList();
+    keys[kQ].current = keys[kSpace].factory;
+    page->SetKeyList(keys);
+    page->SaveKeyAssignments();
+    page->ApplyProfileToDevice();
+    page->ResetFromProfile();
+    page->WriteKeyTableCurrent(0);
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(Dump(sim::Region::KeyMap), keyMap);
+    EXPECT_EQ(Count(bus.TakeCommands(), kCmdWriteKeyMap), 0);
+
+    // Once the keyboard answers, the next save reads the layout and writes on it.
+    ASSERT_EQ(bus.hub->ClearFaults("keyboard"), "");
+    page->SetKeyList(keys);
+    page->SaveKeyAssignments();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_TRUE(page->LayoutKnown());
+    EXPECT_EQ(KeyMapAt(kQPosition), keys[kSpace].factory);
+    EXPECT_EQ(KeyMapAt(kEsc), keys[kEsc].factory);
+}
+
+TEST_F(KeyboardDeviceTest, ASyncRequestReadsAMissingLayoutAgain)
+{
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::NoReply;
+    fault.command = kCmdReadKeyMap;
+    ASSERT_EQ(bus.hub->AddFault("keyboard", fault), "");
+    Activate();
+    ASSERT_FALSE(page->LayoutKnown());
+    page->SyncFromDevice();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_TRUE(page->LayoutKnown());
+    EXPECT_EQ(page->Layout().positionOfKey[kQ], kQPosition);
+}
+
+TEST_F(KeyboardDeviceTest, AFailedSettingsReadStillShowsTheProfilesLighting)
+{
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFE;
+    fault.command = kCmdReadParams;
+    ASSERT_EQ(bus.hub->AddFault("keyboard", fault), "");
+    QSignalSpy refreshed(page, &CHalvorinKeyboardDevice::PageRefreshed);
+    Activate();
+    EXPECT_GE(refreshed.size(), 1);
+    // The light settings are the profile's, not those of a zero record.
+    EXPECT_EQ(page->GetLightSettingsBytes(), page->Profile().ReadLightInfo());
+    EXPECT_EQ(page->SettingsRecord(), q31::devices::KeyboardSettingsRecord{});
+}
+
 TEST_F(KeyboardDeviceTest, FirstActivationCreatesTheProfileAndTakesTheKeyboardsSettings)
 {
     Activate();
@@ -292,7 +351,7 @@ public:
     }
 };
 
-TEST_F(KeyboardDeviceTest, AMacroBlockTooLargeIsToldWithItsCountAndTheKeysStillGo)
+TEST_F(KeyboardDeviceTest, AMacroBlockTooLargeIsToldWithItsCountAndItsKeysGetTheirDefaults)
 {
     Activate();
     // 16 + 6 + 4 x 2100 bytes against 64 blocks of 128: 58 events too many.
@@ -306,9 +365,14 @@ TEST_F(KeyboardDeviceTest, AMacroBlockTooLargeIsToldWithItsCountAndTheKeysStillG
     page->ApplyProfileToDevice();
     ASSERT_TRUE(WaitForResults());
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0][0].toString(), QStringLiteral("%s %n: 58"));
+    // The count, then the keys that lost their macro.
+    const QString message = told[0][0].toString();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("%s %n: 58\n\nmacro_keys_reverted_text "))) << message.toStdString();
+    EXPECT_EQ(message.count(QLatin1Char(',')), 0) << message.toStdString();
     EXPECT_EQ(Dump(sim::Region::Macros)[0], 0);
-    EXPECT_EQ(KeyMapAt(kQPosition), (FunctionCode{keys::kMacro, 0, 0}));
+    // Slot 0 of the block the keyboard holds is not this macro: Q is Q again, on the keyboard only.
+    EXPECT_EQ(KeyMapAt(kQPosition), page->GetKeyList()[kQ].factory);
+    EXPECT_EQ(page->GetKeyList()[kQ].current, (FunctionCode{keys::kMacro, 0, 0}));
 
     page->WriteMacros(page->CollectKeyMacros());
     ASSERT_TRUE(WaitForResults());

@@ -4,6 +4,7 @@
 
 #include "devices/keyboard/keyboard_layout_read.h"
 #include "hid/hid_catalogue.h"
+#include "macros/macro_files.h"
 #include "protocol/command_codes.h"
 #include "protocol/device_link.h"
 #include "sim/sim_faults.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace q31::test {
 namespace {
@@ -34,8 +37,7 @@ protected:
 
     KeyboardProfileWriteResult Write()
     {
-        return WriteKeyboardProfile(link, read.keyMap, read.layout, profile,
-                                    macros::MacroFolder(QString::fromStdString(macroFolder.Path())));
+        return WriteKeyboardProfile(link, read, profile, macros::MacroFolder(QString::fromStdString(macroFolder.Path())));
     }
 
     void FailOn(std::uint8_t command)
@@ -99,14 +101,85 @@ TEST_F(KeyboardProfileWriteTest, AFailingStepEndsTheSequenceWithItsCode)
     ExpectBracketsClosed();
 }
 
-TEST_F(KeyboardProfileWriteTest, AColourGroupPastTheAddressSpaceIsRefusedBeforeItIsSent)
+TEST_F(KeyboardProfileWriteTest, AColourGroupPastTheAddressSpaceIsRefusedBeforeAnythingIsSent)
 {
     profile.colours->group = 0x10000 / kColourPageSize;
     EXPECT_EQ(Write().result, kResultWriteFailed);
     commands = bus.TakeCommands();
+    // The settings record names the group: it stays back with the page.
+    EXPECT_FALSE(Sent(kCmdWriteParams));
     EXPECT_FALSE(Sent(kCmdWritePage));
     EXPECT_FALSE(Sent(kCmdWriteKeyMap));
     ExpectBracketsClosed();
+}
+
+TEST_F(KeyboardProfileWriteTest, ALayoutNotYetKnownIsReadFirstAndKept)
+{
+    read = KeyboardLayoutRead{};
+    const KeyboardProfileWriteResult written = Write();
+    EXPECT_EQ(written.result, kResultSuccess);
+    EXPECT_TRUE(read.Known());
+    EXPECT_EQ(read.layout.positions, 122);
+    const auto keyMap = *bus.hub->Dump("keyboard", sim::Region::KeyMap);
+    EXPECT_EQ((FunctionCode{keyMap[0], keyMap[1], keyMap[2]}), FactoryKeyCodes()[0]);
+}
+
+TEST_F(KeyboardProfileWriteTest, ALayoutThatCannotBeReadSendsNothingAndSaysWhichReadIsMissing)
+{
+    read = KeyboardLayoutRead{};
+    const auto keyMapBefore = *bus.hub->Dump("keyboard", sim::Region::KeyMap);
+    const auto parametersBefore = *bus.hub->Dump("keyboard", sim::Region::Parameters);
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFF;
+    fault.command = kCmdReadKeyMap;
+    fault.times = sim::SimFault::kAlways;
+    ASSERT_EQ(bus.hub->AddFault("keyboard", fault), "");
+    for (const auto& write : std::vector<std::function<KeyboardProfileWriteResult()>>{
+             [&] { return Write(); },
+             [&] { return WriteKeyboardKeys(link, read, profile.keys, std::nullopt); },
+             [&] { return WriteKeyboardKeyTableOf(link, read, profile.keys, 0, 0); },
+             [&] { return WriteKeyboardCustomColours(link, read, *profile.colours); }}) {
+        const KeyboardProfileWriteResult written = write();
+        EXPECT_EQ(written.result, kResultStatusFF);
+        EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
+        EXPECT_FALSE(read.Known());
+    }
+    commands = bus.TakeCommands();
+    EXPECT_FALSE(Sent(kCmdWriteParams));
+    EXPECT_FALSE(Sent(kCmdWriteKeyMap));
+    EXPECT_FALSE(Sent(kCmdWritePage));
+    EXPECT_FALSE(Sent(kCmdWriteMacros));
+    EXPECT_EQ(*bus.hub->Dump("keyboard", sim::Region::KeyMap), keyMapBefore);
+    EXPECT_EQ(*bus.hub->Dump("keyboard", sim::Region::Parameters), parametersBefore);
+    ExpectBracketsClosed();
+}
+
+TEST_F(KeyboardProfileWriteTest, KeysWhoseMacroBlockDidNotFitGetTheirDefaultCodesAndAreNamed)
+{
+    // More events than any macro memory holds.
+    const macros::MacroFolder folder(QString::fromStdString(macroFolder.Path()));
+    Json::Value event(Json::objectValue);
+    event["Action"] = "down";
+    event["Type"] = 1;
+    event["Button"] = 4;
+    event["Delay"] = "1";
+    Json::Value document(Json::objectValue);
+    for (int i = 0; i < 20000; ++i)
+        document["Events"].append(event);
+    ASSERT_TRUE(folder.WriteMacroDocument(QStringLiteral("big"), document));
+    ASSERT_TRUE(folder.WriteList({{QStringLiteral("Big"), QStringLiteral("big")}}));
+    constexpr int kQ = 43;
+    profile.keys[kQ].key = kQ;
+    profile.keys[kQ].current = {0x70, 0, 0};
+    const KeyboardProfileWriteResult written = Write();
+    EXPECT_EQ(written.result, kResultSuccess);
+    EXPECT_GT(written.macros, 0);
+    EXPECT_EQ(written.revertedKeys, (std::vector<std::uint16_t>{kQ}));
+    // Q plays no slot of the block the keyboard holds: it is Q again.
+    const int position = read.layout.positionOfKey[kQ];
+    const auto keyMap = *bus.hub->Dump("keyboard", sim::Region::KeyMap);
+    EXPECT_EQ((FunctionCode{keyMap[3 * position], keyMap[3 * position + 1], keyMap[3 * position + 2]}),
+              FactoryKeyCodes()[kQ]);
 }
 
 TEST_F(KeyboardProfileWriteTest, AClosedLinkSendsNothing)

@@ -11,6 +11,7 @@
 #include "sim/sim_faults.h"
 #include "tests/devices/device_test_support.h"
 #include "tests/lighting/colour_dialog_driver.h"
+#include "ui/control_text.h"
 #include "ui/option_ui.h"
 
 #include <QDir>
@@ -314,6 +315,57 @@ TEST_P(MouseDeviceTest, ASilentMouseDoesNotHoldTheWindow)
     EXPECT_LT(held.elapsed(), 1000);
 }
 
+TEST_P(MouseDeviceTest, AProfileThatCannotBeSavedSaysSoEvenWhenTheMouseTookTheChange)
+{
+    // A folder where the document should be: the save cannot replace it.
+    const QString document = page->Profile().GetDocumentPath();
+    ASSERT_TRUE(QFile::remove(document));
+    ASSERT_TRUE(QDir().mkpath(document));
+    Send("selectchanged", Find<COptionUI>(QStringLiteral("polling_rate_option_3")), 1);
+    EXPECT_EQ(Parameters()[11], 3);
+    auto* line = Find<QWidget>(QStringLiteral("device_status_line"));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(ui::TextId(line), QStringLiteral("device_save_failed_text"));
+    // The edit is kept, and the next change saves it.
+    EXPECT_EQ(HighHalf(page->SystemSettings()[2]), 3);
+    ASSERT_TRUE(QDir(document).removeRecursively());
+    Send("selectchanged", Find<COptionUI>(QStringLiteral("polling_rate_option_4")), 1);
+    EXPECT_FALSE(line->isVisible());
+    CMouseProfiledata onDisk;
+    ASSERT_FALSE(onDisk.LoadDeviceSection(document).isNull());
+    EXPECT_EQ(HighHalf(onDisk.ReadMouseSystem()[2]), 4);
+}
+
+TEST_P(MouseDeviceTest, TheDpiAndPointerAreasWaitForThePageRead)
+{
+    page->ReadDeviceLayout();
+    // The read's answer arrives through the event loop: until then nothing on these areas writes.
+    for (const char* area : {"dpi_area", "pointer_area"})
+        EXPECT_FALSE(Find<QWidget>(QString::fromLatin1(area))->isEnabled()) << area;
+    ASSERT_TRUE(WaitForResults());
+    for (const char* area : {"dpi_area", "pointer_area"})
+        EXPECT_TRUE(Find<QWidget>(QString::fromLatin1(area))->isEnabled()) << area;
+}
+
+TEST_P(MouseDeviceTest, AProfileWithFewerStagesShowsAndWritesZerosForTheOthers)
+{
+    ASSERT_GE(page->Stages().size(), 5u);
+    page->Profile().WriteDpiStages({DpiStage{1, 0, 30, 30, 1, 2, 3}, DpiStage{1, 0, 40, 40, 4, 5, 6}});
+    page->Profile().WriteCurrentDpiStage(1);
+    page->SaveProfile();
+    page->ReloadProfile();
+    page->RefreshPage();
+    ASSERT_EQ(page->Stages().size(), 2u);
+    EXPECT_EQ(Find<QSlider>(QStringLiteral("DPI_slider_4"))->value(), 0);
+    // A DPI edit writes the profile's two stages and zeros, never the previous profile's stages.
+    Find<QSlider>(QStringLiteral("DPI_slider_0"))->setValue(31);
+    Send("valuechanged", Find<QSlider>(QStringLiteral("DPI_slider_0")), 31);
+    EXPECT_EQ(StageRecord(0)[2], 31);
+    EXPECT_EQ(StageRecord(1)[2], 40);
+    for (int stage = 2; stage < 5; ++stage)
+        EXPECT_EQ(StageRecord(stage), (std::array<std::uint8_t, 9>{})) << stage;
+}
+
 INSTANTIATE_TEST_SUITE_P(CableAndReceiver, MouseDeviceTest, ::testing::Values(Mouse, MouseReceiver),
                          [](const auto& info) { return info.param == Mouse ? "Cable" : "Receiver"; });
 
@@ -342,7 +394,97 @@ TEST_P(UnreachableMouseTest, AReceiverWhoseMouseIsOutOfReachWritesNothingAndSays
     EXPECT_FALSE(Find<QWidget>(QStringLiteral("device_status_line"))->isVisible());
 }
 
+TEST_P(UnreachableMouseTest, AReceiverThatStopsAnsweringIsWaitedForAFewSecondsWithoutGreyingThePage)
+{
+    sim::SimFault silent;
+    silent.command = kCmdQueryReceiverLink;
+    silent.times = sim::SimFault::kAlways;
+    ASSERT_EQ(bus.hub->AddFault("mouse", silent), "");
+    QElapsedTimer waited;
+    waited.start();
+    page->WaitForReceiverLink();
+    EXPECT_FALSE(page->IsPageReadPending());
+    EXPECT_TRUE(Find<QWidget>(QStringLiteral("dpi_area"))->isEnabled());
+    // One silent query takes the receiver's timeout; no other starts after the deadline.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page->IsDeviceWorkIdle(); }, 15000));
+    EXPECT_LT(waited.elapsed(), 15000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Receiver, UnreachableMouseTest, ::testing::Values(MouseReceiver));
+
+// A mouse whose layout read failed at activation: nothing is known of its DPI range or its buttons' slots.
+class MouseWithoutLayoutTest : public MouseDeviceTest {
+protected:
+    void SetUp() override
+    {
+        sim::SimFault fault;
+        fault.kind = sim::FaultKind::StatusFF;
+        fault.command = kCmdReadDeviceInfo;
+        fault.times = sim::SimFault::kAlways;
+        QDir(UserDataFolder(QStringLiteral("mouse"))).removeRecursively();
+        page = qobject_cast<CHalvorinMouseDevice*>(builder.BuildShipped("mousedevice.xml"));
+        ASSERT_NE(page, nullptr);
+        page->SetKindName(QStringLiteral("mouse"));
+        page->SetKeyCount(devices::kMouseButtons);
+        page->SetLightCount(15);
+        page->CreatePage();
+        builder.ShowAtWindowSize(*page);
+        ASSERT_TRUE(bus.Connect(page->CommandLink(), "mouse", GetParam()));
+        ASSERT_EQ(bus.hub->AddFault("mouse", fault), "");
+        page->OnActivated();
+        ASSERT_TRUE(WaitForResults());
+        before = Parameters();
+        keyMap = *bus.hub->Dump("mouse", sim::Region::KeyMap);
+        bus.TakeCommands();
+    }
+
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> keyMap;
+};
+
+TEST_P(MouseWithoutLayoutTest, TheDpiRowsStayDisabledAndAStageMarkWritesNothing)
+{
+    EXPECT_FALSE(page->LayoutKnown());
+    for (int stage = 0; stage < 5; ++stage) {
+        EXPECT_FALSE(Find<QSlider>(QStringLiteral("DPI_slider_%1").arg(stage))->isEnabled()) << stage;
+        EXPECT_FALSE(Find<QLineEdit>(QStringLiteral("DPI_edit_%1").arg(stage))->isEnabled()) << stage;
+    }
+    const std::vector<DpiStage> stages = page->Stages();
+    page->SelectStage(2);
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(page->Stages(), stages);
+    EXPECT_EQ(Parameters(), before);
+    EXPECT_TRUE(Find<QWidget>(QStringLiteral("device_status_line"))->isVisible());
+    EXPECT_EQ(ui::TextId(Find<QWidget>(QStringLiteral("device_status_line"))),
+              QStringLiteral("device_read_missing_dpi_text"));
+}
+
+TEST_P(MouseWithoutLayoutTest, AKeySaveOrProfileSwitchLeavesTheKeyTableAndThenTheReadIsTriedAgain)
+{
+    std::vector<KeyListEntry> keys = page->GetKeyList();
+    keys[kRightButton].current = {keys::kKeyboardKey, 0, 0x29};
+    page->SetKeyList(keys);
+    page->SaveKeyAssignments();
+    page->ApplyProfileToDevice();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(*bus.hub->Dump("mouse", sim::Region::KeyMap), keyMap);
+    EXPECT_EQ(Parameters(), before);
+    EXPECT_EQ(ui::TextId(Find<QWidget>(QStringLiteral("device_status_line"))),
+              QStringLiteral("device_read_missing_layout_text"));
+
+    // The mouse answers again: the next save reads the layout first, then writes.
+    ASSERT_EQ(bus.hub->ClearFaults("mouse"), "");
+    page->SaveKeyAssignments();
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_TRUE(page->LayoutKnown());
+    EXPECT_EQ(KeyMapAt(kRightButton), (FunctionCode{keys::kKeyboardKey, 0, 0x29}));
+    EXPECT_EQ(KeyMapAt(0), (FunctionCode{0x10, 0x01, 0x00}));
+    EXPECT_FALSE(Find<QWidget>(QStringLiteral("device_status_line"))->isVisible());
+    EXPECT_TRUE(Find<QSlider>(QStringLiteral("DPI_slider_0"))->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(CableAndReceiver, MouseWithoutLayoutTest, ::testing::Values(Mouse, MouseReceiver),
+                         [](const auto& info) { return info.param == Mouse ? "Cable" : "Receiver"; });
 
 // The shipped mouse page over the simulated mouse on its cable, activated.
 void OpenShippedMouse(SimBus& bus, PageBuilder& builder, CHalvorinMouseDevice*& page)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace q31::test {
 namespace {
@@ -187,7 +188,8 @@ TEST_P(MouseLinkTest, AClosedLinkSendsNothing)
     EXPECT_EQ(WriteMouseSettings(link, {}, 0), kResultNoReply);
     EXPECT_EQ(ReadMouseSettings(link).result, kResultNoReply);
     EXPECT_EQ(WriteMouseKeyTable(link, {}, 0), kResultNoReply);
-    EXPECT_EQ(WriteMouseProfile(link, {}, {}, std::nullopt).result, kResultNoReply);
+    MouseLayoutRead unknown;
+    EXPECT_EQ(WriteMouseProfile(link, unknown, {}, std::nullopt).result, kResultNoReply);
     EXPECT_TRUE(bus.TakeCommands().empty());
 }
 
@@ -223,7 +225,11 @@ TEST_F(UnreachableMouseTest, EveryOperationStopsAfterTheQuery)
     ExpectOnlyTheQuery();
     EXPECT_EQ(WriteMouseKeyTable(link, {}, 0), kResultUnreachable);
     ExpectOnlyTheQuery();
-    EXPECT_EQ(WriteMouseProfile(link, {}, {}, std::nullopt).result, kResultUnreachable);
+    // Nothing is known of the mouse: the profile needs its layout, and asks for it first.
+    MouseLayoutRead unknown;
+    const MouseProfileWriteResult written = WriteMouseProfile(link, unknown, {}, std::nullopt);
+    EXPECT_EQ(written.result, kResultUnreachable);
+    EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
     ExpectOnlyTheQuery();
 }
 
@@ -299,7 +305,53 @@ TEST_F(MouseProfileWriteTest, SettingsMacrosAndKeyTableGoInThatOrder)
     EXPECT_FALSE(bus.hub->Brackets("mouse")->open);
 }
 
-TEST_F(MouseProfileWriteTest, AMacroBlockThatDoesNotFitIsReportedAndTheKeysStillWritten)
+TEST_F(MouseProfileWriteTest, NothingIsBuiltOnALayoutThatWasNeverRead)
+{
+    // Nothing read yet: no button has a slot, so none can be written over slot 0.
+    const MouseLayoutRead unknown;
+    EXPECT_FALSE(unknown.Known());
+    for (const std::uint8_t slot : unknown.buttonSlots)
+        EXPECT_EQ(slot, kNoSlot);
+    EXPECT_EQ(BuildMouseKeyTable(layout.keyMap, unknown.buttonSlots, image.keys, 0).block, layout.keyMap);
+
+    const auto keyMapBefore = Memory(sim::Region::KeyMap);
+    const auto parametersBefore = Memory(sim::Region::Parameters);
+    sim::SimFault fault;
+    fault.kind = sim::FaultKind::StatusFF;
+    fault.command = kCmdReadKeyMap;
+    fault.times = sim::SimFault::kAlways;
+    ASSERT_EQ(bus.hub->AddFault("mouse", fault), "");
+    layout = MouseLayoutRead{};
+    image.keys[0].current = {keys::kKeyboardKey, 0, 0x29};
+    for (const auto& write : std::vector<std::function<MouseProfileWriteResult()>>{
+             [&] { return Write(); },
+             [&] { return WriteMouseKeys(link, layout, image.keys, std::nullopt); },
+             [&] { return WriteMouseKeyTableOf(link, layout, image.keys, 0, 0); }}) {
+        const MouseProfileWriteResult written = write();
+        EXPECT_EQ(written.result, kResultStatusFF);
+        EXPECT_EQ(written.missing, DeviceRead::KeyLayout);
+    }
+    EXPECT_EQ(WriteMouseStages(link, layout, image.settings, 0).missing, DeviceRead::DpiLimits);
+    const std::vector<int> commands = bus.TakeCommands();
+    for (const int command : {kCmdWriteParams, kCmdWriteMacros, kCmdWriteKeyMap})
+        EXPECT_EQ(std::find(commands.begin(), commands.end(), command), commands.end()) << command;
+    EXPECT_EQ(Memory(sim::Region::KeyMap), keyMapBefore);
+    EXPECT_EQ(Memory(sim::Region::Parameters), parametersBefore);
+}
+
+TEST_F(MouseProfileWriteTest, StageIndicesPastTheMousesRangeAreHeldWithinIt)
+{
+    // Stage 0's X index 900, far past the simulated mouse's highest index 153.
+    image.settings[14] = 1;
+    image.settings[16] = 0x84;
+    image.settings[17] = 0x03;
+    ASSERT_EQ(Write().result, kResultSuccess);
+    const std::vector<std::uint8_t> parameters = Memory(sim::Region::Parameters);
+    EXPECT_EQ(parameters[16], 153);
+    EXPECT_EQ(parameters[17], 0);
+}
+
+TEST_F(MouseProfileWriteTest, AMacroBlockThatDoesNotFitIsReportedAndItsButtonsGetTheirDefaults)
 {
     WriteMacros(1);
     const macros::MacroFolder folder(QString::fromStdString(macroFolder.Path()));
@@ -318,7 +370,9 @@ TEST_F(MouseProfileWriteTest, AMacroBlockThatDoesNotFitIsReportedAndTheKeysStill
     EXPECT_GT(written.macros, 0);
     const std::vector<int> commands = bus.TakeCommands();
     EXPECT_EQ(std::find(commands.begin(), commands.end(), kCmdWriteMacros), commands.end());
-    EXPECT_EQ(Bytes(Memory(sim::Region::KeyMap), 3 * 2, 3 * 2 + 2), (std::vector<std::uint8_t>{keys::kMacro, 0}));
+    // Slot 0 of the block the mouse holds is another macro: the middle button is the middle button again.
+    EXPECT_EQ(Bytes(Memory(sim::Region::KeyMap), 3 * 2, 3 * 2 + 3), (std::vector<std::uint8_t>{0x10, 0x04, 0x00}));
+    EXPECT_EQ(written.revertedKeys, (std::vector<std::uint16_t>{2}));
 }
 
 TEST_F(MouseProfileWriteTest, AFailingStepEndsTheSequenceWithItsCode)
@@ -387,7 +441,7 @@ protected:
 TEST_F(SmallMouseTest, ButtonsTheMouseLacksHaveNoSlotAndAreNotWritten)
 {
     ASSERT_TRUE(bus.Connect(link, "mouse", Mouse));
-    const MouseLayoutRead read = ReadMouseLayout(link);
+    MouseLayoutRead read = ReadMouseLayout(link);
     ASSERT_EQ(read.result, kResultSuccess);
     EXPECT_EQ(read.keyCount, 3);
     EXPECT_EQ(Bytes(read.buttonSlots, 0, 3), (std::vector<std::uint8_t>{0, 1, 2}));

@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "protocol/command_codes.h"
 #include "tests/devices/device_test_support.h"
+#include "ui/control_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,7 @@ TEST_F(PadDeviceTest, AWriteWhoseReadFailsSendsNothingAndSaysSoUnderTheProfileBa
     auto* line = page->findChild<QLabel*>(QStringLiteral("device_status_line"));
     ASSERT_NE(line, nullptr);
     EXPECT_FALSE(line->isHidden());
+    EXPECT_EQ(ui::TextId(line), QStringLiteral("device_read_missing_record_text"));
     // The profile keeps the change for the next write.
     EXPECT_EQ(page->Profile().ReadLightInfo()[devices::kSettingEffect], 4);
 }
