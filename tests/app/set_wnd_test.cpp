@@ -7,6 +7,7 @@
 #include "app/registered_messages.h"
 #include "app/set_wnd.h"
 #include "tests/app/desktop_test.h"
+#include "tests/common/sanitizer_limits.h"
 #include "tests/update/local_test_server.h"
 #include "ui/resource_manager.h"
 #include "update/update_component.h"
@@ -124,8 +125,10 @@ QString Text(const char* id)
 
 class SetWndTest : public q31::test::DesktopTest {
 protected:
+    // The suite's service (and its certificates) are child processes.
     static void SetUpTestSuite()
     {
+        Q31_SKIP_WHEN_CHILDREN_CONFUSE_THE_THREAD_CHECKER();
         q31::test::KeepRequestsLocal();
         s_server = new LocalTestServer(LocalTestServer::Scheme::Https);
     }
@@ -137,6 +140,7 @@ protected:
     void SetUp() override
     {
         DesktopTest::SetUp();
+        Q31_SKIP_WHEN_CHILDREN_CONFUSE_THE_THREAD_CHECKER();
         ASSERT_TRUE(s_server->IsRunning());
     }
     void TearDown() override

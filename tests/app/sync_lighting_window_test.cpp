@@ -9,6 +9,7 @@
 #include "protocol/command_frame.h"
 #include "tests/app/desktop_test.h"
 #include "tests/app/simulated_desktop.h"
+#include "tests/common/sanitizer_limits.h"
 #include "tests/devices/device_test_support.h"
 #include "ui/button_ui.h"
 #include "ui/option_ui.h"
@@ -182,6 +183,7 @@ TEST_F(SyncLightingWindowTest, WithOneDeviceShownSameModeIsWithdrawnAndNoDeviceF
 
 TEST_F(SyncLightingWindowTest, Q31MsgGameStartShowsEffect3OnTheKeyboardAndFiveSecondsLaterItsOwnAgain)
 {
+    Q31_SKIP_WHEN_CHILDREN_CONFUSE_THE_THREAD_CHECKER();
     OpenAll();
     CHalvorinUSBDevice& keyboard = Device(kKindKeyboard);
     auto* select = keyboard.GetSelectorEntry()->findChild<COptionUI*>(QStringLiteral("device_select"));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -143,20 +144,28 @@ TEST(SyncEffectStepsTest, BlinkTogglesAfterItsTimeAndMovesItsColourOn)
     EXPECT_EQ(state.blinkColour, 0);
 }
 
-// A device as the engine sees it.
+// A device as the engine sees it; its records are read by the test while the engine's thread writes them.
 class FakeTarget : public ISyncLightTarget {
 public:
-    explicit FakeTarget(int lights) : records(std::size_t(lights), 0xDEADBEEF) {}
+    explicit FakeTarget(int lights) : m_records(std::size_t(lights), 0xDEADBEEF) {}
     bool FollowsSyncLighting() override { return follows; }
-    int SyncLightCount() override { return int(records.size()); }
-    void SetDevedOzirav(int index, DWORD record) override { records[std::size_t(index)] = record; }
+    int SyncLightCount() override { return int(m_records.size()); }
+    void SetDevedOzirav(int index, DWORD record) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_records[std::size_t(index)] = record;
+    }
     bool AllAre(std::uint32_t record) const
     {
-        return std::all_of(records.begin(), records.end(), [&](std::uint32_t r) { return r == record; });
+        const std::lock_guard lock(m_mutex);
+        return std::all_of(m_records.begin(), m_records.end(), [&](std::uint32_t r) { return r == record; });
     }
 
     std::atomic<bool> follows{false};
-    std::vector<std::uint32_t> records;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::uint32_t> m_records;
 };
 
 // Runs the engine's loop by hand until it writes a frame.
