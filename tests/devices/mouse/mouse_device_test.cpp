@@ -37,6 +37,17 @@ class MouseDeviceTest : public ::testing::TestWithParam<std::uint16_t> {
 protected:
     void SetUp() override
     {
+        BuildPage();
+        if (HasFatalFailure())
+            return;
+        page->OnActivated();
+        ASSERT_TRUE(WaitForResults());
+        bus.TakeCommands();
+    }
+
+    // The shipped page over the simulated mouse on the test's link, not yet activated.
+    void BuildPage()
+    {
         QDir(UserDataFolder(QStringLiteral("mouse"))).removeRecursively();
         page = qobject_cast<CHalvorinMouseDevice*>(builder.BuildShipped("mousedevice.xml"));
         ASSERT_NE(page, nullptr);
@@ -46,9 +57,6 @@ protected:
         page->CreatePage();
         builder.ShowAtWindowSize(*page);
         ASSERT_TRUE(bus.Connect(page->CommandLink(), "mouse", GetParam()));
-        page->OnActivated();
-        ASSERT_TRUE(WaitForResults());
-        bus.TakeCommands();
     }
 
     bool WaitForResults() { return WaitForDeviceWork(*page) && (QTest::qWait(20), true); }
@@ -421,15 +429,9 @@ protected:
         fault.kind = sim::FaultKind::StatusFF;
         fault.command = kCmdReadDeviceInfo;
         fault.times = sim::SimFault::kAlways;
-        QDir(UserDataFolder(QStringLiteral("mouse"))).removeRecursively();
-        page = qobject_cast<CHalvorinMouseDevice*>(builder.BuildShipped("mousedevice.xml"));
-        ASSERT_NE(page, nullptr);
-        page->SetKindName(QStringLiteral("mouse"));
-        page->SetKeyCount(devices::kMouseButtons);
-        page->SetLightCount(15);
-        page->CreatePage();
-        builder.ShowAtWindowSize(*page);
-        ASSERT_TRUE(bus.Connect(page->CommandLink(), "mouse", GetParam()));
+        BuildPage();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(bus.hub->AddFault("mouse", fault), "");
         page->OnActivated();
         ASSERT_TRUE(WaitForResults());
