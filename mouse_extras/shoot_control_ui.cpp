@@ -95,11 +95,12 @@ void CShootControlUI::WireControls()
         if (QLineEdit* edit = Edit(name))
             edit->setValidator(new QRegularExpressionValidator(digits, edit));
     }
-    // Screen readers speak these by name; the skin gives them no text of their own.
+    // Screen readers speak these by name; the skin gives them no words of their own.
     const std::pair<const char*, const char*> spoken[] = {
         {"bullet_x_eidt", "shoot_x_distance_text"},  {"bullet_y_eidt", "shoot_y_distance_text"},
         {"bullet_delay_eidt", "shoot_delay_text"},   {"shoot_pattern_view", "shoot_pattern_tip"},
-        {"bullet_select_index", "shoot_bullet_index_tip"},
+        {"bullet_select_index", "shoot_bullet_index_tip"}, {"bullet_selected_prev", "shoot_prev_tip"},
+        {"bullet_selected_next", "shoot_next_tip"},
     };
     for (const auto& [name, textId] : spoken) {
         if (auto* control = findChild<QWidget*>(QLatin1String(name)))

@@ -14,6 +14,7 @@
 #include "ui/option_ui.h"
 #include "ui/resource_manager.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -314,6 +315,16 @@ TEST_F(MouseShootPageTest, ResetAndImportFollowTheButtonsAndARefusedImportIsTold
     chosen.clear();
     Find<QPushButton>("shootdate_export_btn")->click();
     EXPECT_EQ(notices.size(), 1);
+}
+
+TEST_F(MouseShootPageTest, EveryControlOfTheTabHasANameToSpeak)
+{
+    EXPECT_EQ(Find<QWidget>("mouse_device_seting_option_5")->accessibleName(), Text("ms_tab_shooting"));
+    for (const QAbstractButton* button : editor->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(button->text().isEmpty() && button->accessibleName().isEmpty()) << button->objectName().toStdString();
+    for (const char* name : {"bullet_x_eidt", "bullet_y_eidt", "bullet_delay_eidt", "shoot_pattern_view",
+                             "bullet_select_index", "bullet_selected_prev", "bullet_selected_next"})
+        EXPECT_FALSE(Find<QWidget>(name)->accessibleName().isEmpty()) << name;
 }
 
 }  // namespace
