@@ -9,6 +9,7 @@
 #include "lighting/light_control_ui.h"
 #include "macros/macro_control_ui.h"
 #include "mouse_extras/mp_device_power_ui.h"
+#include "mouse_extras/shoot_control_ui.h"
 #include "profiles/device_profile_ui.h"
 #include "ui/control_factory.h"
 
@@ -25,6 +26,7 @@ constexpr auto kRegistrations = std::to_array<void (*)(CControlFactory&)>({
     &RegisterDeviceClasses,                     // "CHalvorinUSBDevice", one row per device class
     &q31::macros::RegisterMacroControls,        // "CMacroControlUI"
     &q31::mouse_extras::RegisterPowerControl,   // "CMpDevicePowerUI"
+    &q31::mouse_extras::RegisterShootControls,  // "CShootControlUI", "CShootPatternViewUI"
     &q31::keys::RegisterKeySetControls,         // "CKeySetControlUI"
     &q31::lighting::RegisterLightControl,       // "CLightControlUI"
     &q31::audio::RegisterVoice6533Control,      // "CVoice6533ControlUI"

@@ -163,7 +163,7 @@ void SavePageTab(CMainWnd& window, const QString& folder, CHalvorinUSBDevice* pa
 }
 
 // The keyboard page also on its macro and key tabs; the mouse page on its
-// lighting, macro and key tabs; the headset page on its sound tab. The first
+// lighting, macro, key and shooting tabs; the headset page on its sound tab. The first
 // macro, if any, is shown.
 void SaveExtraTabs(CMainWnd& window, const QString& folder, CDeviceOptionUI& entry, std::function<void()> then)
 {
@@ -190,7 +190,11 @@ void SaveExtraTabs(CMainWnd& window, const QString& folder, CDeviceOptionUI& ent
                     SavePageTab(window, folder, page, "mouse_device_seting_option_4", "mouse_device_seting_option_0",
                                 macros, [&window, folder, page, keys, then] {
                                     SavePageTab(window, folder, page, "mouse_device_seting_option_3",
-                                                "mouse_device_seting_option_0", keys, then, kMouseButtonShown);
+                                                "mouse_device_seting_option_0", keys, [&window, folder, page, then] {
+                                                    SavePageTab(window, folder, page, "mouse_device_seting_option_5",
+                                                                "mouse_device_seting_option_0",
+                                                                QStringLiteral("mouse_shooting.png"), then);
+                                                }, kMouseButtonShown);
                                 });
                 });
 }

@@ -6,6 +6,7 @@
 #include "devices/device_views.h"
 #include "devices/function_panels.h"
 #include "devices/live_frame.h"
+#include "devices/macro_write_message.h"
 #include "devices/quiet_controls.h"
 #include "lighting/light_control_ui.h"
 #include "platform/debug_log.h"
@@ -16,8 +17,10 @@
 #include "ui/control_look.h"
 #include "ui/control_text.h"
 #include "ui/paint_manager.h"
+#include "ui/resource_manager.h"
 
 #include <QLabel>
+#include <QStyle>
 
 #include <chrono>
 
@@ -39,6 +42,18 @@ constexpr std::array kWriteAreas = {"profile_area",           "lighting_area",  
                                     "dpi_area",               "pointer_area",    "keyboard_settings_area"};
 const QString kStatusLine = QStringLiteral("device_status_line");
 const QString kWriteFailedText = QStringLiteral("device_write_failed_text");
+// The line's look: a failure in the warning colours, a write that went through quietly.
+const QString kStatusFailureRole = QStringLiteral("error");
+const QString kStatusNoteRole = QStringLiteral("secondary");
+
+void SetStatusLineRole(QLabel& line, const QString& role)
+{
+    if (line.property("role").toString() == role)
+        return;
+    line.setProperty("role", role);
+    line.style()->unpolish(&line);
+    line.style()->polish(&line);
+}
 
 // Direct children of the panel that are key buttons by class name.
 std::vector<CDeviceKeyButtonUI*> KeyButtonsOf(const CSelectPanelUI& panel)
@@ -137,6 +152,25 @@ void CHalvorinUSBDevice::ShowMissingRead(DeviceRead read)
 void CHalvorinUSBDevice::ShowStatusLine(const QString& textId)
 {
     if (auto* line = findChild<QLabel*>(kStatusLine)) {
+        SetStatusLineRole(*line, kStatusFailureRole);
+        q31::ui::SetTextId(line, textId);
+        line->show();
+    }
+}
+
+void CHalvorinUSBDevice::ShowStatusLine(const QString& textId, int count)
+{
+    if (auto* line = findChild<QLabel*>(kStatusLine)) {
+        SetStatusLineRole(*line, kStatusFailureRole);
+        line->setText(q31::devices::WithCountFilledIn(CResourceManager::GetInstance().GetText(textId), count));
+        line->show();
+    }
+}
+
+void CHalvorinUSBDevice::ShowStatusNote(const QString& textId)
+{
+    if (auto* line = findChild<QLabel*>(kStatusLine); line && !m_unsaved) {
+        SetStatusLineRole(*line, kStatusNoteRole);
         q31::ui::SetTextId(line, textId);
         line->show();
     }

@@ -343,6 +343,10 @@ protected:
     void ReadPowerStatus();
     // The line shows the text until a write succeeds.
     void ShowStatusLine(const QString& textId);
+    // As above, with every "%d" of the text replaced by the count.
+    void ShowStatusLine(const QString& textId, int count);
+    // A write that went through, said in the line's quieter look until the next write.
+    void ShowStatusNote(const QString& textId);
     // Hands the frame's first length bytes to the worker to stream, on the
     // cable only. At most one send waits; a newer frame replaces it.
     void OfferLiveFrame(const q31::devices::LiveFrame& frame, std::size_t length);

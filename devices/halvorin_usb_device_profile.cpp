@@ -70,6 +70,8 @@ void CHalvorinUSBDevice::ShowProfileWrite(const q31::devices::ProfileWriteResult
     if (written.result != q31::kResultSuccess)
         OutputDebugText(QStringLiteral("%1: the write stopped on its way (%2)").arg(m_kindName).arg(written.result));
     ShowWriteResult(written.result == q31::kResultSuccess);
+    if (written.shootBulletsTooMany > 0)
+        ShowStatusLine(QStringLiteral("shoot_too_many_text"), written.shootBulletsTooMany);
     ShowMacroWriteMessage(written.macros, written.revertedKeys);
 }
 

@@ -21,6 +21,8 @@ struct ProfileWriteResult {
     std::optional<DeviceRead> missing;  // a read the write needs failed: nothing was sent
     // Keys bound to a macro whose block was not written: written with their default codes.
     std::vector<std::uint16_t> revertedKeys;
+    // > 0: the mouse's recoil patterns were left out, about this many bullets too many for one block.
+    int shootBulletsTooMany = 0;
 
     bool MacrosWritten() const { return macros == 0; }
 };

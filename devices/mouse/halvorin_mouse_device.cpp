@@ -184,7 +184,7 @@ int CHalvorinMouseDevice::WriteKeyTable(int profile, const std::vector<KeyListEn
 void CHalvorinMouseDevice::WriteKeyAssignments()
 {
     WriteWithLayout("keys", [keys = m_keys, folder = UserDataFolder()](CDeviceLink& link, MouseLayoutRead& layout) {
-        return WriteMouseKeys(link, layout, keys, q31::macros::MacroFolder(folder));
+        return WriteMouseKeys(link, layout, keys, q31::macros::MacroFolder(folder), folder);
     });
 }
 
@@ -222,6 +222,6 @@ void CHalvorinMouseDevice::ApplyProfileToDevice()
     LoadNameLists();
     WriteWithLayout("profile", [image = MouseProfileImageOf(m_profile, m_modeCodes, PrimaryScreenSize()),
                                 folder = UserDataFolder()](CDeviceLink& link, MouseLayoutRead& layout) {
-        return WriteMouseProfile(link, layout, image, q31::macros::MacroFolder(folder));
+        return WriteMouseProfile(link, layout, image, q31::macros::MacroFolder(folder), folder);
     });
 }

@@ -7,8 +7,11 @@
 #include "devices/mouse/mouse_effect_steps.h"
 #include "devices/mouse/mouse_layout.h"
 #include "devices/mouse/mouse_settings_record.h"
+#include "mouse_extras/shoot_control_ui.h"
+#include "mouse_extras/shoot_send.h"
 #include "profiles/mouse_profile_data.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -80,6 +83,11 @@ public:
     void SetScrollPage(bool on);
     void SetPointerPrecision(bool on);
 
+    // The shooting editor's "shootdate_save_btn": the four recoil patterns, on the worker.
+    void SendShootData();
+    // The page's shooting editor ("ShootControlItem"); null when the page has none.
+    CShootControlUI* ShootEditor() const { return m_shootEditor; }
+
     const q31::devices::MouseLayoutRead& Layout() const { return m_layout; }
     // Whether the button slots and DPI limits have been read from this mouse.
     bool LayoutKnown() const { return m_layout.Known(); }
@@ -125,6 +133,11 @@ private:
     QString KeyName(std::uint16_t key) const override;
     // The drawing holds each button in a box of its own, below the panel.
     void BindNestedButtons();
+    // The shooting editor opens the pattern files of the mouse's folder.
+    void BindShootEditor();
+    // True when the control belongs to the shooting editor, which has been given the notification.
+    bool PassToShootEditor(TNotifyUI& msg);
+    void ShowShootSend(const q31::mouse_extras::ShootSendResult& sent);
     void ShowStages();
     void ShowSystemSettings();
     void ShowDesktopSettingsLinks();
@@ -150,4 +163,5 @@ private:
     // Stepped on the preview thread, a ripple started on the cable's reader.
     std::mutex m_mouseEffectLock;
     q31::devices::MouseEffectState m_mouseEffect;
+    QPointer<CShootControlUI> m_shootEditor;
 };

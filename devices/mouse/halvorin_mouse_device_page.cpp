@@ -59,7 +59,7 @@ q31::DesktopSettingsPage DesktopPageOf(int option)
 
 void CHalvorinMouseDevice::NotifyPump(TNotifyUI& msg)
 {
-    if (!msg.pSender)
+    if (!msg.pSender || PassToShootEditor(msg))
         return;
     const QString name = msg.pSender->objectName();
     const std::optional<q31::controls::IndexedName> split = q31::controls::SplitIndexedName(name);
@@ -272,6 +272,7 @@ int CHalvorinMouseDevice::CreatePage()
     SetUpLightEditor(kKindNumber, kKindMouse);
     SetUpKeyEditor(q31::keys::Page::Mouse, MacroNames());
     BindNestedButtons();
+    BindShootEditor();
     ShowSettingsTab(0);
     return created;
 }

@@ -2,6 +2,7 @@
 
 #include "devices/mouse/mouse_key_table.h"
 #include "devices/mouse/mouse_link_gate.h"
+#include "mouse_extras/shoot_send.h"
 #include "profiles/mouse_profile_data.h"
 
 namespace q31::devices {
@@ -39,14 +40,34 @@ bool LayoutForWrite(CDeviceLink& link, MouseLayoutRead& layout, ProfileWriteResu
     return false;
 }
 
-// The macros, then the key table that names them by slot.
+// True when the write may go on: the patterns were written, or left out
+// because they cannot be built; a failing command ends it with its code.
+bool WriteProfileShooting(CDeviceLink& link, const std::optional<QString>& shootFolder, ProfileWriteResult& written,
+                          const CommandGate& gate)
+{
+    if (!shootFolder)
+        return true;
+    const mouse_extras::ShootBlockResult built = mouse_extras::ShootBlockOfFolder(*shootFolder);
+    written.shootBulletsTooMany = built.refusal.bulletsTooMany;
+    if (built.bytes.empty())
+        return true;
+    const mouse_extras::ShootSendResult sent = mouse_extras::WriteShootBlock(link, built.bytes, gate);
+    if (sent.outcome == mouse_extras::ShootSendOutcome::Sent)
+        return true;
+    written.result = sent.result == kResultSuccess ? kResultWriteFailed : sent.result;
+    return false;
+}
+
+// The macros and the recoil patterns, then the key table that names the macros by slot.
 void WriteKeysAfterLayout(CDeviceLink& link, const MouseLayoutRead& layout, const std::vector<KeyListEntry>& keys,
-                          const std::optional<macros::MacroFolder>& macroFolder, ProfileWriteResult& written)
+                          const std::optional<macros::MacroFolder>& macroFolder,
+                          const std::optional<QString>& shootFolder, ProfileWriteResult& written)
 {
     const int macroCount = MacroCountOf(macroFolder);
     MouseKeyTable table = BuildMouseKeyTable(layout.keyMap, layout.buttonSlots, keys, macroCount);
     MouseLinkGate gate(link);
-    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written, gate.Gate()))
+    if (!WriteProfileMacros(link, macroFolder, table.macroSlots, written, gate.Gate()) ||
+        !WriteProfileShooting(link, shootFolder, written, gate.Gate()))
         return;
     if (!written.MacrosWritten())
         written.revertedKeys = RevertMacroButtons(table, layout.buttonSlots, keys, macroCount);
@@ -56,7 +77,8 @@ void WriteKeysAfterLayout(CDeviceLink& link, const MouseLayoutRead& layout, cons
 }  // namespace
 
 MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, MouseLayoutRead& layout, const MouseProfileImage& image,
-                                          const std::optional<macros::MacroFolder>& macroFolder)
+                                          const std::optional<macros::MacroFolder>& macroFolder,
+                                          const std::optional<QString>& shootFolder)
 {
     MouseProfileWriteResult written;
     if (!LayoutForWrite(link, layout, written))
@@ -65,17 +87,18 @@ MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, MouseLayoutRead& la
     HoldStagesWithin(settings, layout.dpi);
     written.result = WriteMouseSettings(link, settings, 0);
     if (written.result == kResultSuccess)
-        WriteKeysAfterLayout(link, layout, image.keys, macroFolder, written);
+        WriteKeysAfterLayout(link, layout, image.keys, macroFolder, shootFolder, written);
     return written;
 }
 
 MouseProfileWriteResult WriteMouseKeys(CDeviceLink& link, MouseLayoutRead& layout,
                                        const std::vector<KeyListEntry>& keys,
-                                       const std::optional<macros::MacroFolder>& macroFolder)
+                                       const std::optional<macros::MacroFolder>& macroFolder,
+                                       const std::optional<QString>& shootFolder)
 {
     MouseProfileWriteResult written;
     if (LayoutForWrite(link, layout, written))
-        WriteKeysAfterLayout(link, layout, keys, macroFolder, written);
+        WriteKeysAfterLayout(link, layout, keys, macroFolder, shootFolder, written);
     return written;
 }
 

@@ -8,6 +8,8 @@
 #include "devices/profile_macro_step.h"
 #include "macros/macro_files.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,12 +41,18 @@ using MouseProfileWriteResult = ProfileWriteResult;
 // still written, with the buttons bound to its macros at their default codes
 // (revertedKeys). Without a macro folder the macro-bound buttons get their
 // default codes, as with an empty macro list.
+//
+// The recoil patterns of shootFolder follow the macros, as part of the
+// mouse's macro step; a set that cannot be built is left out (too many
+// bullets: reported in shootBulletsTooMany) and the write goes on.
 MouseProfileWriteResult WriteMouseProfile(CDeviceLink& link, MouseLayoutRead& layout, const MouseProfileImage& image,
-                                          const std::optional<macros::MacroFolder>& macroFolder);
-// The key save: macros, then the key table, as above.
+                                          const std::optional<macros::MacroFolder>& macroFolder,
+                                          const std::optional<QString>& shootFolder = std::nullopt);
+// The key save: macros and recoil patterns, then the key table, as above.
 MouseProfileWriteResult WriteMouseKeys(CDeviceLink& link, MouseLayoutRead& layout,
                                        const std::vector<KeyListEntry>& keys,
-                                       const std::optional<macros::MacroFolder>& macroFolder);
+                                       const std::optional<macros::MacroFolder>& macroFolder,
+                                       const std::optional<QString>& shootFolder = std::nullopt);
 // The key table alone, its macros named by the slots of the block the mouse holds.
 MouseProfileWriteResult WriteMouseKeyTableOf(CDeviceLink& link, MouseLayoutRead& layout,
                                              const std::vector<KeyListEntry>& keys, int macroCount, int profile);

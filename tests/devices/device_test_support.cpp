@@ -9,6 +9,7 @@
 #include "devices/mousepad/halvorin_mouse_pad_device.h"
 #include "hid/hid_catalogue.h"
 #include "lighting/light_control_ui.h"
+#include "mouse_extras/shoot_control_ui.h"
 #include "profiles/device_profile_ui.h"
 #include "protocol/link_attach.h"
 #include "sim/sim_hid_backend.h"
@@ -60,13 +61,14 @@ QWidget* PageBuilder::CreateControl(const QString& className, QWidget* parent)
     if (name == QLatin1String("HalvorinHS6533Device"))
         return new CHalvorinHS6533Device(parent);
     // The pages' editors are sub-trees of their own skins, as in the main window.
-    static const std::array<std::pair<const char*, const char*>, 6> kSubTrees = {{
+    static const std::array<std::pair<const char*, const char*>, 7> kSubTrees = {{
         {"LightSetControlUI", "LightControl.xml"},
         {"DeviceProfileUI", "DeviceProfile.xml"},
         {"KeySetControlUI", "KeySetControl.xml"},
         {"Voice6533SetControlUI", "Voice6533Control.xml"},
         {"MagicSetControlUI", "MagicControl.xml"},
         {"VirtualSetControlUI", "VirtualSet.xml"},
+        {"ShootKeySetControlUI", "ShootControl.xml"},
     }};
     for (const auto& [subTree, skin] : kSubTrees) {
         if (name == QLatin1String(subTree))
@@ -84,6 +86,7 @@ CHalvorinUSBDevice* PageBuilder::Build(const std::string& skinPath)
     audio::RegisterMagicControl(CControlFactory::GetInstance());
     q31::RegisterProfileControls(CControlFactory::GetInstance());
     q31::keys::RegisterKeySetControls(CControlFactory::GetInstance());
+    mouse_extras::RegisterShootControls(CControlFactory::GetInstance());
     host = std::make_unique<QWidget>();
     QWidget* root = CDialogBuilder::Create(QString::fromStdString(skinPath), this, host.get());
     auto* page = qobject_cast<CHalvorinUSBDevice*>(root);

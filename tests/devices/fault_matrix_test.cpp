@@ -1,6 +1,6 @@
 // Every user action that writes to a keyboard or mouse, against every fault of
 // the simulator on each read that comes before the action's writes: the
-// device's key map, parameter memory and macro memory end with either the old
+// device's key map, parameter, macro and shooting memory end with either the old
 // bytes or those a fault-free run of the action leaves, never bytes built on a
 // read that failed; the profile file holds what the page shows; and an action
 // that did not get through says so on the status line. A new action, read or
@@ -14,6 +14,7 @@
 
 #include "keys/function_types.h"
 #include "macros/macro_files.h"
+#include "mouse_extras/shoot_pattern.h"
 #include "platform/folders.h"
 #include "profiles/keyboard_profile_data.h"
 #include "profiles/mouse_profile_data.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -42,7 +44,8 @@ constexpr int kKeyW = 44;
 constexpr int kRightButton = 1;
 constexpr int kForwardButton = 3;
 constexpr FunctionCode kSpaceCode{keys::kKeyboardKey, 0x00, 0x2C};
-constexpr sim::Region kRegions[] = {sim::Region::KeyMap, sim::Region::Parameters, sim::Region::Macros};
+constexpr sim::Region kRegions[] = {sim::Region::KeyMap, sim::Region::Parameters, sim::Region::Macros,
+                                     sim::Region::ShootData};
 
 struct FaultRow {
     const char* name;
@@ -246,6 +249,19 @@ const std::vector<ActionRow<CHalvorinMouseDevice>>& MouseActions()
          }},
         {"DpiStageMark", [](CHalvorinMouseDevice& page) { page.SelectStage(2); }},
         {"PollingRate", [](CHalvorinMouseDevice& page) { page.SetPollingRate(3); }},
+        {"ShootSend",
+         [](CHalvorinMouseDevice& page) {
+             CShootControlUI* editor = page.ShootEditor();
+             auto* distance = editor ? editor->findChild<QLineEdit*>(QStringLiteral("bullet_x_eidt")) : nullptr;
+             if (!distance)
+                 return;
+             // A bullet edited on the shooting tab, then "shootdate_save_btn".
+             editor->SelectGun(1);
+             editor->SelectBullet(2);
+             distance->setText(QStringLiteral("12"));
+             editor->StoreBullet();
+             page.SendShootData();
+         }},
     };
     return actions;
 }
@@ -320,6 +336,13 @@ void ExpectFileAsShown(CHalvorinMouseDevice& page)
     onDisk.ReadDpiStages(stages, current);
     EXPECT_EQ(stages, page.Stages());
     EXPECT_EQ(current, page.CurrentStage());
+    // The shooting tab's bullet is in its gun's file, whatever reached the mouse.
+    const CShootControlUI* editor = page.ShootEditor();
+    const auto* distance = editor ? editor->findChild<QLineEdit*>(QStringLiteral("bullet_x_eidt")) : nullptr;
+    ASSERT_TRUE(distance);
+    const Json::Value pattern = editor->Files()->Read(editor->CurrentGun());
+    const std::optional<mouse_extras::Bullet> bullet = mouse_extras::BulletAt(pattern["Events"], editor->CurrentBullet());
+    EXPECT_EQ(bullet ? bullet->x : 0, distance->text().toInt());
 }
 
 // The parameter memory holds the old bytes with the settings record the

@@ -17,6 +17,8 @@
 #include "hid/hid_catalogue.h"
 #include "keys/function_types.h"
 #include "macros/macro_files.h"
+#include "mouse_extras/shoot_files.h"
+#include "mouse_extras/shoot_send.h"
 #include "profiles/json_file.h"
 #include "protocol/command_codes.h"
 #include "sim/sim_faults.h"
@@ -25,6 +27,7 @@
 #include "tests/common/temp_folder.h"
 #include "tools/q31ctl/ctl_runner.h"
 #include "tools/q31ctl/exit_status.h"
+#include "tools/q31ctl/shoot_commands.h"
 
 namespace q31::test {
 namespace {
@@ -603,6 +606,73 @@ TEST_F(Q31ctlRunnerTest, ListenEndsAfterItsCountOrItsTimeout)
     const CtlRun timed = Run({"--path", path, "listen", "--timeout", "1"});
     EXPECT_EQ(timed.status, ctl::kExitSuccess) << timed.err;
     EXPECT_EQ(timed.out, "");
+}
+
+// The four pattern files of a folder, with these bullet counts.
+std::string WriteShootFolder(const TempFolder& folder, const std::array<int, mouse_extras::kGunCount>& bullets)
+{
+    const std::string path = folder.Sub("shoot");
+    for (int gun = 0; gun < mouse_extras::kGunCount; ++gun) {
+        Json::Value document(Json::objectValue);
+        document["Events"] = Json::Value(Json::arrayValue);
+        for (int b = 0; b < bullets[std::size_t(gun)]; ++b)
+            mouse_extras::StoreBullet(document, b, {true, gun, false, b % 100, 80});
+        WriteJsonFile(QString::fromStdString(path + "/") + mouse_extras::ShootFileName(gun), document);
+    }
+    return path;
+}
+
+TEST_F(Q31ctlRunnerTest, ShootSendWritesTheBlockThatShootBlockPrints)
+{
+    ASSERT_EQ(hub->Plug("mouse", sim::Route::Receiver), "");
+    TempFolder folder;
+    const std::string shootDir = WriteShootFolder(folder, {5, 0, 1, 2});
+    const auto built = mouse_extras::ShootBlockOfFolder(QString::fromStdString(shootDir));
+    ASSERT_EQ(built.bytes.size(), 40u + 4u * 48u);
+
+    const ctl::ParsedCommandLine parsed = ctl::ParseCommandLine({"shoot-block", "--shoot-dir", shootDir});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ctl::PrintShootBlock(*parsed.options, {out, err}), ctl::kExitSuccess);
+    EXPECT_EQ(out.str(), ctl::Hex(built.bytes.data(), built.bytes.size()));
+
+    TakeRequests();
+    const CtlRun run = Run({"--device", "mouse-receiver", "shoot-send", "--shoot-dir", shootDir});
+    ASSERT_EQ(run.status, ctl::kExitSuccess) << run.err;
+    const auto memory = Memory("mouse", sim::Region::ShootData);
+    EXPECT_TRUE(std::equal(built.bytes.begin(), built.bytes.end(), memory.begin()));
+    EXPECT_FALSE(hub->Brackets("mouse")->open);
+    // Through the receiver the query goes before each of the four commands.
+    const auto requests = TakeRequests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const Report& r) { return r[3] == kCmdQueryReceiverLink; }),
+              4);
+}
+
+TEST_F(Q31ctlRunnerTest, ShootCommandsRefuseWithOneLineAndSendNothing)
+{
+    ASSERT_EQ(hub->Plug("mouse", sim::Route::Cable), "");
+    TempFolder folder;
+    const std::string tooMany = WriteShootFolder(folder, {2729, 0, 0, 0});
+    TakeRequests();
+    CtlRun run = Run({"--device", "mouse", "shoot-send", "--shoot-dir", tooMany});
+    EXPECT_EQ(run.status, ctl::kExitFailure);
+    EXPECT_NE(run.err.find("1 bullets too many"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(TakeRequests().empty());
+
+    const ctl::ParsedCommandLine empty =
+        ctl::ParseCommandLine({"shoot-block", "--shoot-dir", folder.Sub("nothing")});
+    ASSERT_TRUE(empty.options);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(ctl::PrintShootBlock(*empty.options, {out, err}), ctl::kExitFailure);
+    EXPECT_NE(err.str().find("ShootData_0.Shoot"), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+
+    EXPECT_FALSE(ctl::ParseCommandLine({"--device", "keyboard", "shoot-send", "--shoot-dir", tooMany}).options);
+    EXPECT_FALSE(ctl::ParseCommandLine({"shoot-block"}).options);
 }
 
 #ifdef Q31CTL_BINARY

@@ -27,7 +27,7 @@ struct CommandRule {
     const char* sends;      // what it does on the wire, for the usage text
 };
 
-constexpr std::array<CommandRule, 22> kCommands = {{
+constexpr std::array<CommandRule, 24> kCommands = {{
     {"list", Command::List, 0, "list", "", "list the interfaces and paths (sends nothing)"},
     {"info", Command::Info, 0, "info", "", "read the device information (command 0x03)"},
     {"status", Command::Status, 0, "status", "", "read battery and link state (command 0x1a)"},
@@ -55,6 +55,10 @@ constexpr std::array<CommandRule, 22> kCommands = {{
      "--macros --screen", "keyboard, mouse, mousepad: write a profile as a profile switch does"},
     {"layout", Command::Layout, 0, "layout", "", "keyboard, mouse: print where its keys are as JSON"},
     {"power", Command::Power, 0, "power", "", "mouse, mouse pad: print what its power display shows as JSON"},
+    {"shoot-block", Command::ShootBlock, 0, "shoot-block --shoot-dir DIR", "--shoot-dir",
+     "print the recoil block in hex (sends nothing)"},
+    {"shoot-send", Command::ShootSend, 0, "shoot-send --shoot-dir DIR", "--shoot-dir",
+     "mouse: send the recoil block (command 0x17)"},
 }};
 
 struct DeviceName {
@@ -184,6 +188,15 @@ void FillCommandArguments(Options& options, const std::vector<std::string>& args
         if (!IsMouseType(options.deviceType) && options.deviceType != MousePad)
             throw UsageError{"power: only with --device mouse, mouse-receiver or mousepad"};
         break;
+    case Command::ShootSend:
+        if (!IsMouseType(options.deviceType))
+            throw UsageError{"shoot-send: only with --device mouse or mouse-receiver"};
+        [[fallthrough]];
+    case Command::ShootBlock:
+        if (!extra.count("--shoot-dir") || extra.at("--shoot-dir").empty())
+            throw UsageError{"--shoot-dir: the folder of ShootData_0.Shoot to ShootData_3.Shoot is needed"};
+        options.shootFolder = extra.at("--shoot-dir");
+        break;
     case Command::Autostart:
         if (args[0] != "on" && args[0] != "off")
             throw UsageError{"autostart: on or off, not \"" + args[0] + "\""};
@@ -219,7 +232,7 @@ Options Parse(const std::vector<std::string>& arguments, bool& helpAsked)
                 throw UsageError{"--path needs a path, as list prints it"};
         } else if (argument == "--bank" || argument == "--addr" || argument == "--len" || argument == "--data" ||
                    argument == "--count" || argument == "--timeout" || argument == "--macros" ||
-                   argument == "--screen") {
+                   argument == "--screen" || argument == "--shoot-dir") {
             extra[argument] = value();
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError{"unknown option " + argument};
@@ -281,6 +294,8 @@ std::string UsageText()
         "and the key table; without --macros the keys bound to macros get their default codes. The\n"
         "mouse is told the screen size of --screen, 1920x1080 without it. The mouse pad gets its lighting\n"
         "record, with the bytes of the pad's own read from it first.\n"
+        "shoot-block and shoot-send read ShootData_0.Shoot to ShootData_3.Shoot of --shoot-dir (the\n"
+        "mouse's user folder holds them); a set that cannot be built is refused with one line.\n"
         "--trace prints every report sent and received; --simulate uses the simulated devices\n"
         "(those of a running q31-devsim, else a keyboard, mouse, mouse pad and headset on their cables).\n"
         "Exit status: 0 success, 1 other failure, 2 bad usage, 3 no device (list: none found),\n"

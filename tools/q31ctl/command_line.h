@@ -31,6 +31,8 @@ enum class Command {
     ApplyProfile,
     Layout,
     Power,
+    ShootBlock,
+    ShootSend,
 };
 
 struct Options {
@@ -53,6 +55,7 @@ struct Options {
     std::string macroFolder;      // apply-profile; empty: no macros
     int screenWidth = 1920;       // mouse apply-profile: the screen size the mouse is told
     int screenHeight = 1080;
+    std::string shootFolder;      // shoot-block, shoot-send: the four pattern files
 };
 
 struct ParsedCommandLine {

@@ -17,17 +17,14 @@
 #include "tools/q31ctl/mouse_commands.h"
 #include "tools/q31ctl/pad_commands.h"
 #include "tools/q31ctl/power_command.h"
+#include "tools/q31ctl/shoot_commands.h"
 #include "tools/q31ctl/trace_backend.h"
 
 namespace q31::ctl {
-namespace {
-
-constexpr DWORD kListenSliceMs = 200;
-constexpr std::uint8_t kLinkUp = 0xFF;  // the query's data byte when the device answers
-constexpr std::size_t kBytesPerLine = 16;
 
 std::string Hex(const std::uint8_t* bytes, std::size_t length)
 {
+    constexpr std::size_t kBytesPerLine = 16;
     std::string text;
     char digits[4];
     for (std::size_t i = 0; i < length; ++i) {
@@ -37,6 +34,11 @@ std::string Hex(const std::uint8_t* bytes, std::size_t length)
     }
     return text;
 }
+
+namespace {
+
+constexpr DWORD kListenSliceMs = 200;
+constexpr std::uint8_t kLinkUp = 0xFF;  // the query's data byte when the device answers
 
 std::string Hex4(unsigned value)
 {
@@ -261,9 +263,12 @@ int RunLinkCommand(const Options& options, CDeviceLink& link, Console console)
         return IsMouseType(options.deviceType) ? PrintMouseLayout(link, console) : PrintKeyboardLayout(link, console);
     case Command::Power:
         return PrintPowerView(options, link, console);
+    case Command::ShootSend:
+        return SendShootFolder(options, link, console);
     case Command::List:
     case Command::Listen:
     case Command::Autostart:
+    case Command::ShootBlock:
         break;
     }
     return kExitFailure;

@@ -1,6 +1,7 @@
 #pragma once
 // Carrying out one parsed q31ctl command against a HID back end.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,6 +24,9 @@ struct OfflineCommandResult {
 
 // One line on err that names the failure; returns status.
 int Fail(Console console, int status, const std::string& message);
+
+// Bytes as hex, 16 to a line, each line ended.
+std::string Hex(const std::uint8_t* bytes, std::size_t length);
 
 // Makes the back end the one every CHidDevice uses, runs the command and
 // returns the exit status. "listen" runs until stop is set.

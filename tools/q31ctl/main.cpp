@@ -19,6 +19,7 @@
 #include "tools/q31ctl/macro_commands.h"
 #include "tools/q31ctl/profile_command.h"
 #include "tools/q31ctl/record_command.h"
+#include "tools/q31ctl/shoot_commands.h"
 #include "tools/q31ctl/update_commands.h"
 
 namespace {
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
     }
     if (parsed.options->command == q31::ctl::Command::Autostart)
         return q31::ctl::SetAutostart(parsed.options->autostart, {std::cout, std::cerr});
+    if (parsed.options->command == q31::ctl::Command::ShootBlock)
+        return q31::ctl::PrintShootBlock(*parsed.options, {std::cout, std::cerr});
 
     std::shared_ptr<q31::hid::IHidBackend> backend = MakeBackend(parsed.options->simulate);
     if (!backend)

@@ -36,6 +36,10 @@ int FinishProfileWrite(Console console, const devices::ProfileWriteResult& writt
         return Fail(console, kExitFailure,
                     "the macros were not written: about " + std::to_string(written.macros) +
                         " events too many for the " + device + "'s macro memory");
+    if (written.shootBulletsTooMany > 0)
+        return Fail(console, kExitFailure,
+                    "the recoil patterns were not written: " + std::to_string(written.shootBulletsTooMany) +
+                        " bullets too many for one block");
     return kExitSuccess;
 }
 

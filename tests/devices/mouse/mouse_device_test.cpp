@@ -6,6 +6,7 @@
 #include "devices/device_views.h"
 #include "keys/function_types.h"
 #include "macros/macro_files.h"
+#include "mouse_extras/shoot_send.h"
 #include "platform/folders.h"
 #include "protocol/command_codes.h"
 #include "sim/sim_faults.h"
@@ -271,9 +272,14 @@ TEST_P(MouseDeviceTest, AProfileSwitchPutsSettingsAndButtonsOnTheMouse)
     bus.TakeCommands();
     page->ApplyProfileToDevice();
     ASSERT_TRUE(WaitForResults());
-    EXPECT_EQ(SettingsWrites(), 2);  // the settings record, then the key table
+    EXPECT_EQ(SettingsWrites(), 3);  // the settings record, the recoil patterns, then the key table
     EXPECT_EQ(KeyMapAt(1), keys[2].factory);
     EXPECT_EQ(Parameters()[11], 4);
+    // The shooting tab's patterns go with the macros.
+    const std::vector<std::uint8_t> patterns = mouse_extras::ShootBlockOfFolder(page->UserDataFolder()).bytes;
+    ASSERT_FALSE(patterns.empty());
+    const std::vector<std::uint8_t> shooting = *bus.hub->Dump("mouse", sim::Region::ShootData);
+    EXPECT_TRUE(std::equal(patterns.begin(), patterns.end(), shooting.begin()));
     EXPECT_FALSE(Find<QWidget>(QStringLiteral("device_status_line"))->isVisible());
 }
 
