@@ -13,8 +13,8 @@
 #include "platform/post_to_thread.h"
 #include "protocol/link_attach.h"
 #include "protocol/result_codes.h"
+#include "ui/alert_line.h"
 #include "ui/control_look.h"
-#include "ui/control_text.h"
 #include "ui/paint_manager.h"
 
 #include <QLabel>
@@ -136,10 +136,8 @@ void CHalvorinUSBDevice::ShowMissingRead(DeviceRead read)
 
 void CHalvorinUSBDevice::ShowStatusLine(const QString& textId)
 {
-    if (auto* line = findChild<QLabel*>(kStatusLine)) {
-        q31::ui::SetTextId(line, textId);
-        line->show();
-    }
+    if (auto* line = findChild<QLabel*>(kStatusLine))
+        q31::ui::ShowAlertId(line, textId);
 }
 
 void CHalvorinUSBDevice::CancelDeviceWork(const QString& why)
