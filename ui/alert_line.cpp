@@ -37,6 +37,10 @@ QAccessibleInterface* AlertLineFactory(const QString&, QObject* object)
 
 void Announce(QLabel* line)
 {
+    // Shown anew each time, so a screen reader that speaks alerts as they
+    // appear speaks this one again (Qt's bridge does not pass the alert event on).
+    if (!line->isHidden())
+        line->hide();
     line->show();
     QAccessibleEvent alert(line, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);

@@ -64,7 +64,8 @@ def _read_line_from(fd, what, deadline_s):
 class Session:
     """The programs of one end-to-end run; use it as a context manager."""
 
-    def __init__(self, q31, devsim, language=1033, devices="keyboard,mouse,mousepad,headset"):
+    def __init__(self, q31=None, devsim=None, language=1033, devices="keyboard,mouse,mousepad,headset"):
+        """Without q31 only the desktop starts: the X server and the two buses."""
         self.programs = {"q31": q31, "q31-devsim": devsim}
         self.language = language
         self.devices = devices
@@ -204,8 +205,9 @@ class Session:
             os.environ.update({key: self.env[key] for key in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
             os.environ.pop("AT_SPI_BUS_ADDRESS", None)
             self._start_accessibility_bus()
-            self._start_devsim()
-            self._start_q31()
+            if self.programs["q31"]:
+                self._start_devsim()
+                self._start_q31()
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -272,18 +274,20 @@ class Session:
         return wait_until(f'the window "{name}"',
                           lambda: next((w for w in self.windows() if w.name == name), None), deadline_s)
 
-    def labelled_now(self, role, label, root=None):
+    def labelled_now(self, role, label, root=None, skip=()):
         role_code = getattr(self.pyatspi, "ROLE_" + role.upper().replace(" ", "_"))
         for node in self.walk(root):
-            if node.getRole() != role_code:
+            if node.getRole() != role_code or node in skip:
                 continue
             if node.name == label or label in self.labels_of(node):
                 return node
         return None
 
-    def find_labelled(self, role, label, root=None, deadline_s=DEADLINE_S):
-        """The showing control of that role named or labelled (a label's buddy) by label."""
-        return wait_until(f'a {role} labelled "{label}"', lambda: self.labelled_now(role, label, root), deadline_s)
+    def find_labelled(self, role, label, root=None, skip=(), deadline_s=DEADLINE_S):
+        """The showing control of that role named or labelled (a label's buddy) by label,
+        leaving out those in skip."""
+        return wait_until(f'a {role} labelled "{label}"', lambda: self.labelled_now(role, label, root, skip),
+                          deadline_s)
 
     def labels_of(self, node):
         names = []
@@ -313,7 +317,7 @@ class Session:
                    lambda: control.getState().contains(self.pyatspi.STATE_FOCUSED))
 
     # X keysyms of the keys the stories press.
-    KEYSYMS = {"Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
+    KEYSYMS = {"BackSpace": 0xFF08, "Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
                "Right": 0xFF53, "Down": 0xFF54, "End": 0xFF57, "space": 0x20}
 
     def key(self, name, times=1):
@@ -332,6 +336,15 @@ class Session:
         self.type_text(item)
         self.key("Return")
         wait_until(f'the combo box to show "{item}"', lambda: combo.name == item)
+
+    def replace_text(self, edit, text):
+        """Types text into an edit in place of what it holds, as a person does."""
+        self.focus(edit)
+        self.key("End")
+        self.key("BackSpace", len(self.text_of(edit)))
+        wait_until("the edit to empty", lambda: self.text_of(edit) == "")
+        self.type_text(text)
+        wait_until(f'the edit to hold "{text}"', lambda: self.text_of(edit) == text)
 
     def type_text(self, text):
         self.pyatspi.Registry.generateKeyboardEvent(0, text, self.pyatspi.KEY_STRING)

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -130,27 +131,20 @@ TEST_F(Accessibility, ControlsAreNamedByTheLabelBeforeThemAndKeepTheirValue)
     EXPECT_EQ(qobject_cast<QLabel*>(Find("effect_label"))->buddy(), nullptr);
 }
 
-TEST_F(Accessibility, AlertLinesHaveTheAlertRoleAndAreAnnouncedOnEveryChange)
+TEST_F(Accessibility, AlertLinesHaveTheAlertRoleAndShowWhatWentWrong)
 {
     auto* status = qobject_cast<QLabel*>(Find("status"));
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(status);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Find("bright_label"))->role(), QAccessible::StaticText);
 
-    QAccessible::installUpdateHandler(RecordEvent);
-    QAccessible::setActive(true);
-    Events().clear();
-    EventObjects().clear();
     q31::ui::ShowAlertId(status, QStringLiteral("failed"));
-    q31::ui::ShowAlert(status, QStringLiteral("Profile file not saved"));
-    QAccessible::installUpdateHandler(nullptr);
-
-    std::vector<QObject*> alerted;
-    for (std::size_t i = 0; i < Events().size(); ++i)
-        if (Events()[i] == QAccessible::Alert)
-            alerted.push_back(EventObjects()[i]);
-    EXPECT_EQ(alerted, (std::vector<QObject*>{status, status}));
     EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Not written"));
+    SwitchToChinese();
+    EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("未写入"));
+    q31::ui::ShowAlert(status, QStringLiteral("Profile file not saved"));
     EXPECT_EQ(view->text(QAccessible::Name), QStringLiteral("Profile file not saved"));
 }
 
@@ -172,5 +166,39 @@ TEST(DialogKeys, EscapeClosesADialogButNotAWindowThatStays)
     EXPECT_EQ(dialog.finalCalls, 1);
     EXPECT_EQ(main.finalCalls, 0);
     main.Close();
+    q31::test::FlushDeletes();
+}
+
+// Qt raises accessibility events only while an accessibility bridge is active,
+// which the offscreen platform never has: the end-to-end suite runs this test
+// on a private X server with the accessibility bus ("story_alert_event.py").
+TEST(AlertEvent, IsRaisedEachTimeTheLineChanges)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "no accessibility bridge on the offscreen platform";
+    TestSkin skin;
+    skin.Write(QStringLiteral("XML/test.xml"),
+               UiFile(Item(QStringLiteral("QLabel"), QStringLiteral("status"),
+                           QStringLiteral("<property name=\"role\" stdset=\"0\"><string>error</string></property>"))));
+    TestWindow window{QStringLiteral("XML/test.xml")};
+    window.Create(nullptr, QStringLiteral("test"), 0, 0);
+    window.ShowWindow();
+    // The bridge comes on once it has reached the accessibility bus.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000));
+    auto* status = qobject_cast<QLabel*>(window.Find(QStringLiteral("status")));
+
+    QAccessible::installUpdateHandler(RecordEvent);
+    Events().clear();
+    EventObjects().clear();
+    q31::ui::ShowAlert(status, QStringLiteral("The keyboard did not take the change"));
+    q31::ui::ShowAlert(status, QStringLiteral("The profile could not be saved"));
+    QAccessible::installUpdateHandler(nullptr);
+
+    std::vector<QObject*> alerted;
+    for (std::size_t i = 0; i < Events().size(); ++i)
+        if (Events()[i] == QAccessible::Alert)
+            alerted.push_back(EventObjects()[i]);
+    EXPECT_EQ(alerted, (std::vector<QObject*>{status, status}));
+    window.Close();
     q31::test::FlushDeletes();
 }

@@ -1,0 +1,36 @@
+#!/usr/bin/python3
+"""On the mouse page a person moves the slider of DPI stage 2 one step up with
+the arrow key: the mouse's settings record then carries the new DPI of that
+stage."""
+import q31_e2e
+from q31_e2e import wait_until
+
+# In the mouse's settings record the five stages follow from byte 14, nine bytes
+# each: enabled, separate X and Y, the X index (16 bits, low byte first), Y, colour.
+STAGES_BYTE = 14
+STAGE_BYTES = 9
+
+
+def stage_x(params, stage):
+    at = STAGES_BYTE + (stage - 1) * STAGE_BYTES + 2
+    return params[at] | params[at + 1] << 8
+
+
+def story(session):
+    session.press(session.find("check box", session.text("ms_device_name_text")))
+    session.press(session.find("radio button", session.text("ms_tab_dpi")))
+    tip = session.text("ms_dpi_slider_tip")
+    sliders = wait_until("the five DPI stage sliders enabled", lambda: [
+        node for node in session.walk() if node.getRole() == session.pyatspi.ROLE_SLIDER and node.name == tip and
+        node.getState().contains(session.pyatspi.STATE_ENABLED)] or None)
+    stage2 = sliders[1]
+    old = int(session.value_of(stage2))
+
+    session.focus(stage2)
+    session.key("Right")
+    wait_until("the slider to move", lambda: int(session.value_of(stage2)) == old + 1)
+    wait_until(f"DPI index {old + 1} for stage 2 in the mouse's settings record",
+               lambda: stage_x(session.dump("mouse", "params"), 2) == old + 1)
+
+if __name__ == "__main__":
+    q31_e2e.run_story(story)
