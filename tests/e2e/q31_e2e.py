@@ -326,16 +326,35 @@ class Session:
             self.pyatspi.Registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.pyatspi.KEY_SYM)
 
     def choose(self, combo, item):
-        """Opens a combo box's list, types the item's text and takes it with Return."""
+        """Opens a combo box's list, moves to the item with the arrow keys and takes it with Return."""
         action = combo.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
-        opener = next((i for i, name in enumerate(names) if name in ("showMenu", "ShowMenu")), 0)
-        action.doAction(opener)
-        wait_until("the list to open", lambda: combo.getState().contains(self.pyatspi.STATE_EXPANDED) or
-                   any(self.showing(child) for child in combo))
-        self.type_text(item)
+        action.doAction(next((i for i, name in enumerate(names) if name in ("showMenu", "ShowMenu")), 0))
+        entries = wait_until("the list to open", lambda: self._open_list(combo))
+        if item not in [entry.name for entry in entries if entry is not None]:
+            raise StoryFailed(f'"{item}" is not in the list of "{combo.name}"')
+        self.key("Home")
+        for _ in range(len(entries)):
+            if self._current_entry(combo) == item:
+                break
+            before = self._current_entry(combo)
+            self.key("Down")
+            wait_until("the list to move on", lambda: self._current_entry(combo) != before)
         self.key("Return")
         wait_until(f'the combo box to show "{item}"', lambda: combo.name == item)
+
+    def _open_list(self, combo):
+        for child in combo:
+            if child is not None and child.getRole() == self.pyatspi.ROLE_LIST and self.showing(child):
+                return list(child)
+        return None
+
+    def _current_entry(self, combo):
+        """The name of the entry the open list has selected; None when there is none."""
+        for entry in self._open_list(combo) or []:
+            if entry is not None and entry.getState().contains(self.pyatspi.STATE_SELECTED):
+                return entry.name
+        return None
 
     def replace_text(self, edit, text):
         """Types text into an edit in place of what it holds, as a person does."""
