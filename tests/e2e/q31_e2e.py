@@ -119,8 +119,11 @@ class Session:
 
     def _spawn(self, what, arguments, **options):
         log = open(os.path.join(self.home, what.replace(" ", "_") + ".log"), "wb")
-        process = subprocess.Popen(arguments, env=self.env, stdout=options.pop("stdout", log),
-                                   stderr=log, start_new_session=True, **options)
+        try:
+            process = subprocess.Popen(arguments, env=self.env, stdout=options.pop("stdout", log),
+                                       stderr=log, start_new_session=True, **options)
+        except OSError as error:
+            raise StoryFailed(f"{what} cannot start ({arguments[0]}: {error.strerror}); run scripts/setup-deps")
         self._processes.append((what, process))
         return process
 
@@ -182,7 +185,10 @@ class Session:
 
     def _start_q31(self):
         q31 = self._spawn("q31", [self.program("q31"), "--simulate"])
-        import pyatspi  # only now: it finds the accessibility bus through the environment
+        try:
+            import pyatspi  # only now: it finds the accessibility bus through the environment
+        except ImportError:
+            raise StoryFailed("pyatspi is missing (python3-pyatspi); run scripts/setup-deps")
         self.pyatspi = pyatspi
         self.desktop = pyatspi.Registry.getDesktop(0)
 

@@ -35,13 +35,14 @@ class Walk:
     def pages(self):
         session = self.session
         self.check(None, "the main window")
+        tab_names = {session.text(tab_id) for tab_id in TABS}
         for device in DEVICES:
             session.press(session.find("check box", session.text(device)))
-            for tab in dict.fromkeys(session.text(tab_id) for tab_id in TABS):
-                control = session.find_now("radio button", tab)
-                if control is not None:
-                    session.press(control)
-                    self.check(None, f"{session.text(device)} / {tab}")
+            tabs = {node.name: node for node in session.walk()
+                    if node.getRole() == session.pyatspi.ROLE_RADIO_BUTTON and node.name in tab_names}
+            for name, tab in tabs.items():
+                session.press(tab)
+                self.check(None, f"{session.text(device)} / {name}")
 
     def dialog(self, opener, title_id):
         """Presses opener, checks the window titled by title_id and closes it with Escape."""
