@@ -1,5 +1,7 @@
 #include "ui/accessible_names.h"
 
+#include "ui/resource_manager.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -19,6 +21,7 @@ namespace {
 
 // The name this module last gave; a different non-empty name was set by code.
 constexpr const char* kGivenName = "q31GivenAccessibleName";
+const QString kRowNameId = QStringLiteral("row_name_text");
 
 bool NeedsLabel(const QWidget* control)
 {
@@ -48,9 +51,26 @@ void GiveName(QWidget* control, const QString& name)
         control->setAccessibleName(name);
 }
 
+// "DPI_slider_1" -> "2": controls that come in rows share their tip, and the
+// row, counted from 1, tells them apart.
+QString RowNumber(const QWidget* control)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\w+_(\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(control->objectName());
+    return match.hasMatch() ? QString::number(match.captured(1).toInt() + 1) : QString();
+}
+
 void NameFromToolTip(QWidget* control)
 {
-    GiveName(control, PlainText(control->toolTip()));
+    const QString tip = PlainText(control->toolTip());
+    const QString row = RowNumber(control);
+    if (tip.isEmpty() || row.isEmpty()) {
+        GiveName(control, tip);
+        return;
+    }
+    const CResourceManager& texts = CResourceManager::GetInstance();
+    const QString format = texts.HasText(kRowNameId) ? texts.GetText(kRowNameId) : QStringLiteral("%1: %2");
+    GiveName(control, format.arg(row, tip));
 }
 
 // The layout that holds control as an item, searched from layout down.

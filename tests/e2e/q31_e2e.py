@@ -105,6 +105,10 @@ class Session:
         with open(os.path.join(DATA_DIR, "skin", "lang", name), encoding="utf-8") as file:
             return json.load(file)[text_id]
 
+    def row_name(self, row, tip_id):
+        """The name of one control of a row, named by its tip: "2: Resolution of this stage"."""
+        return self.text("row_name_text").replace("%1", str(row)).replace("%2", self.text(tip_id))
+
     def user_file(self, *parts):
         """A file of the user data folder, e.g. user_file("keyboard", "ProfileList.ini")."""
         return os.path.join(self.env["XDG_DATA_HOME"], "Q-31", *parts)

@@ -61,9 +61,7 @@ class Walk:
         self.dialog(session.find("push button", session.text("profile_reset_tip")), "msg_title")
         session.press(session.find("check box", session.text("ms_device_name_text")))
         session.press(session.find("radio button", session.text("ms_tab_dpi")))
-        colour_buttons = wait_until("the DPI stage colour buttons", lambda: [
-            node for node in session.walk() if node.name == session.text("ms_dpi_colour_tip")] or None)
-        self.dialog(colour_buttons[0], "pallet_dialog_title")
+        self.dialog(session.find("push button", session.row_name(1, "ms_dpi_colour_tip")), "pallet_dialog_title")
 
 
 def switch_to_chinese(session):

@@ -19,11 +19,8 @@ def stage_x(params, stage):
 def story(session):
     session.press(session.find("check box", session.text("ms_device_name_text")))
     session.press(session.find("radio button", session.text("ms_tab_dpi")))
-    tip = session.text("ms_dpi_slider_tip")
-    sliders = wait_until("the five DPI stage sliders enabled", lambda: [
-        node for node in session.walk() if node.getRole() == session.pyatspi.ROLE_SLIDER and node.name == tip and
-        node.getState().contains(session.pyatspi.STATE_ENABLED)] or None)
-    stage2 = sliders[1]
+    stage2 = session.find("slider", session.row_name(2, "ms_dpi_slider_tip"))
+    wait_until("the DPI stage sliders enabled", lambda: stage2.getState().contains(session.pyatspi.STATE_ENABLED))
     old = int(session.value_of(stage2))
 
     session.focus(stage2)
@@ -31,6 +28,7 @@ def story(session):
     wait_until("the slider to move", lambda: int(session.value_of(stage2)) == old + 1)
     wait_until(f"DPI index {old + 1} for stage 2 in the mouse's settings record",
                lambda: stage_x(session.dump("mouse", "params"), 2) == old + 1)
+
 
 if __name__ == "__main__":
     q31_e2e.run_story(story)

@@ -69,6 +69,8 @@ protected:
         skin.Write(QStringLiteral("XML/test.xml"),
                    UiFile(Item(QStringLiteral("QPushButton"), QStringLiteral("icon"), Property("toolTip", "%[tip]")) +
                           Item(QStringLiteral("QPushButton"), QStringLiteral("coded"), Property("toolTip", "%[tip]")) +
+                          Item(QStringLiteral("QPushButton"), QStringLiteral("stage_select_1"),
+                               Property("text", "◉") + Property("toolTip", "%[tip]")) +
                           Item(QStringLiteral("QPushButton"), QStringLiteral("worded"),
                                Property("text", "OK") + Property("toolTip", "%[tip]")) +
                           Row(Item(QStringLiteral("QLabel"), QStringLiteral("bright_label"), Property("text", "%[bright]")) +
@@ -104,6 +106,8 @@ TEST_F(Accessibility, IconButtonsAreNamedByTheirToolTipInTheCurrentLanguage)
     coded->setAccessibleName(QStringLiteral("Add a profile for the mouse"));
     EXPECT_EQ(AccessibleName(icon), QStringLiteral("Add profile"));
     EXPECT_EQ(AccessibleName(Find("worded")), QStringLiteral("OK"));
+    // A sign is no caption; one of a row says its row.
+    EXPECT_EQ(AccessibleName(Find("stage_select_1")), QStringLiteral("2: Add profile"));
 
     SwitchToChinese();
     EXPECT_EQ(AccessibleName(icon), QStringLiteral("添加配置"));
