@@ -2,6 +2,7 @@
 
 #include "controls/device_key_button_ui.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -53,6 +54,21 @@ CDeviceKeyButtonUI* Neighbour(const CDeviceKeyButtonUI& button, int key)
     return nearest;
 }
 
+constexpr const char* kVisited = "q31KeysVisited";
+
+CDeviceKeyButtonUI* TopLeft(const CDeviceKeyButtonUI& button)
+{
+    CDeviceKeyButtonUI* first = nullptr;
+    for (CDeviceKeyButtonUI* sibling : Siblings(button)) {
+        if (!sibling->isVisible() || !sibling->isEnabled())
+            continue;
+        const QPoint at = sibling->geometry().topLeft();
+        if (!first || at.y() < first->y() || (at.y() == first->y() && at.x() < first->x()))
+            first = sibling;
+    }
+    return first;
+}
+
 // The drawing paints its buttons: the focus mark shows once it repaints there.
 void RepaintOnDrawing(CDeviceKeyButtonUI& button)
 {
@@ -84,10 +100,24 @@ bool CKeyFocusRover::eventFilter(QObject*, QEvent* event)
             TakeTabStop(m_button);
         break;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // Tabbing into a drawing not visited yet starts at its top left key.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* drawing = m_button.parentWidget();
+        if (drawing && !drawing->property(kVisited).toBool() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            drawing->setProperty(kVisited, true);
+            if (CDeviceKeyButtonUI* first = TopLeft(m_button); first && first != &m_button) {
+                first->setFocus(reason);
+                return false;
+            }
+        }
+        if (drawing)
+            drawing->setProperty(kVisited, true);
         TakeTabStop(m_button);
         RepaintOnDrawing(m_button);
         break;
+    }
     case QEvent::FocusOut:
         RepaintOnDrawing(m_button);
         break;

@@ -330,10 +330,17 @@ class Session:
     KEYSYMS = {"BackSpace": 0xFF08, "Tab": 0xFF09, "Return": 0xFF0D, "Escape": 0xFF1B, "Home": 0xFF50, "Left": 0xFF51, "Up": 0xFF52,
                "Right": 0xFF53, "Down": 0xFF54, "End": 0xFF57, "space": 0x20}
 
-    def key(self, name, times=1):
+    SHIFT_KEYCODE = 50  # Shift_L in the X server's default keymap
+
+    def key(self, name, times=1, shift=False):
         """Presses a key ("Down", "Return", "Escape", ...) where the keyboard focus is."""
+        registry = self.pyatspi.Registry
+        if shift:
+            registry.generateKeyboardEvent(self.SHIFT_KEYCODE, None, self.pyatspi.KEY_PRESS)
         for _ in range(times):
-            self.pyatspi.Registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.pyatspi.KEY_SYM)
+            registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.pyatspi.KEY_SYM)
+        if shift:
+            registry.generateKeyboardEvent(self.SHIFT_KEYCODE, None, self.pyatspi.KEY_RELEASE)
 
     def choose(self, combo, item):
         """Opens a combo box's list, moves to the item with the arrow keys and takes it with Return."""
