@@ -101,19 +101,18 @@ bool CKeyFocusRover::eventFilter(QObject*, QEvent* event)
         break;
     }
     case QEvent::FocusIn: {
-        // Tabbing into a drawing not visited yet starts at its top left key.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* drawing = m_button.parentWidget();
-        if (drawing && !drawing->property(kVisited).toBool() &&
-            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        const bool firstVisit = drawing && !drawing->property(kVisited).toBool();
+        if (drawing)
             drawing->setProperty(kVisited, true);
+        // Tabbing into a drawing not visited yet starts at its top left key.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (firstVisit && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
             if (CDeviceKeyButtonUI* first = TopLeft(m_button); first && first != &m_button) {
                 first->setFocus(reason);
                 return false;
             }
         }
-        if (drawing)
-            drawing->setProperty(kVisited, true);
         TakeTabStop(m_button);
         RepaintOnDrawing(m_button);
         break;

@@ -1,8 +1,8 @@
 #pragma once
 // Keyboard reach of the key and light buttons of a device drawing. The drawing
-// is one stop of the Tab chain: the button last visited (the first one at the
-// start) takes Tab, and the arrow keys move to the nearest button in their
-// direction. Clicks still leave the focus where it was.
+// is one stop of the Tab chain: Tab enters it at its top left button, later at
+// the button last visited, and the arrow keys move to the nearest button in
+// their direction. Clicks still leave the focus where it was.
 #include <QObject>
 
 class CDeviceKeyButtonUI;
