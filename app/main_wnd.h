@@ -62,6 +62,8 @@ public:
 
     QString GetSkinFile() override { return QStringLiteral("XML_MAIN"); }
     QString GetWindowClassName() const override { return QString::fromLatin1(kClassName); }
+    // The main window stays: Escape in a page must never hide it.
+    bool ClosesOnEscape() const override { return false; }
     void InitWindow() override;
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -7,6 +7,7 @@
 #include "devices/mousepad/halvorin_mouse_pad_device.h"
 #include "profiles/device_profile_ui.h"
 #include "profiles/profile_operations.h"
+#include "ui/alert_line.h"
 #include "ui/msg_wnd.h"
 #include "ui/resource_manager.h"
 
@@ -75,10 +76,8 @@ QString TextNaming(const QString& textId, const QString& file)
 
 void ShowFailure(CHalvorinUSBDevice& device, const QString& text)
 {
-    if (auto* line = device.findChild<QLabel*>(kStatusLine)) {
-        line->setText(text);
-        line->show();
-    }
+    if (auto* line = device.findChild<QLabel*>(kStatusLine))
+        q31::ui::ShowAlert(line, text);
 }
 
 }  // namespace

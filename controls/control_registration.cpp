@@ -7,6 +7,7 @@
 #include "controls/device_key_button_ui.h"
 #include "controls/hand_img_button_ui.h"
 #include "controls/hand_img_select_button_ui.h"
+#include "controls/key_button_accessible.h"
 #include "controls/redio_macro_button_ui.h"
 #include "controls/select_panel_ui.h"
 #include "controls/wnd_ui.h"
@@ -18,6 +19,7 @@ void RegisterKeyButtonControls(CControlFactory& factory)
 {
     factory.RegisterControl<CDeviceKeyButtonUI>("DeviceKeyButton", "CDeviceKeyButtonUI");
     factory.RegisterControl<CSelectPanelUI>("SelectPanel", "CSelectPanelUI");
+    ExposeKeyButtons();
 }
 
 void RegisterControls(CControlFactory& factory)

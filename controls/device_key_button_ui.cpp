@@ -1,12 +1,16 @@
 #include "controls/device_key_button_ui.h"
 
+#include "controls/key_focus_rover.h"
 #include "controls/select_panel_ui.h"
 #include "ui/paint_manager.h"
 #include "ui/render_engine.h"
 
 #include <QMouseEvent>
 
-CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget* parent) : CButtonUI(parent) {}
+CDeviceKeyButtonUI::CDeviceKeyButtonUI(QWidget* parent) : CButtonUI(parent)
+{
+    new q31::controls::CKeyFocusRover(*this);
+}
 
 bool CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
 {

@@ -14,8 +14,8 @@
 #include "platform/post_to_thread.h"
 #include "protocol/link_attach.h"
 #include "protocol/result_codes.h"
+#include "ui/alert_line.h"
 #include "ui/control_look.h"
-#include "ui/control_text.h"
 #include "ui/paint_manager.h"
 #include "ui/resource_manager.h"
 
@@ -153,8 +153,7 @@ void CHalvorinUSBDevice::ShowStatusLine(const QString& textId)
 {
     if (auto* line = findChild<QLabel*>(kStatusLine)) {
         SetStatusLineRole(*line, kStatusFailureRole);
-        q31::ui::SetTextId(line, textId);
-        line->show();
+        q31::ui::ShowAlertId(line, textId);
     }
 }
 
@@ -162,8 +161,7 @@ void CHalvorinUSBDevice::ShowStatusLine(const QString& textId, int count)
 {
     if (auto* line = findChild<QLabel*>(kStatusLine)) {
         SetStatusLineRole(*line, kStatusFailureRole);
-        line->setText(q31::devices::WithCountFilledIn(CResourceManager::GetInstance().GetText(textId), count));
-        line->show();
+        q31::ui::ShowAlert(line, q31::devices::WithCountFilledIn(CResourceManager::GetInstance().GetText(textId), count));
     }
 }
 
@@ -171,8 +169,7 @@ void CHalvorinUSBDevice::ShowStatusNote(const QString& textId)
 {
     if (auto* line = findChild<QLabel*>(kStatusLine); line && !m_unsaved) {
         SetStatusLineRole(*line, kStatusNoteRole);
-        q31::ui::SetTextId(line, textId);
-        line->show();
+        q31::ui::ShowAlertId(line, textId);
     }
 }
 

@@ -60,4 +60,10 @@ void ShowCaption(CDeviceKeyButtonUI& button, const QString& caption)
     button.setFont(font);
 }
 
+void ShowKeyFunction(CDeviceKeyButtonUI& button, const QString& keyName, const QString& function)
+{
+    button.setAccessibleName(function == keyName ? keyName : keyName + QStringLiteral(", ") + function);
+    button.setToolTip(keyName + CResourceManager::GetInstance().GetText(QStringLiteral("Key_Set")) + function);
+}
+
 }  // namespace q31::devices

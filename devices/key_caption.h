@@ -21,4 +21,8 @@ std::optional<QString> CaptionOf(const keys::CodeName& name, const QStringList& 
 // elided. The keys are drawn small and the tip carries the whole caption.
 void ShowCaption(CDeviceKeyButtonUI& button, const QString& caption);
 
+// The tip "Q → Macro ZZ" and the name a screen reader speaks, "Q, Macro ZZ"
+// (just "Q" while the key does its own job).
+void ShowKeyFunction(CDeviceKeyButtonUI& button, const QString& keyName, const QString& function);
+
 }  // namespace q31::devices

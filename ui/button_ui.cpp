@@ -82,6 +82,23 @@ bool CButtonUI::DrawsItself() const
     return !m_look.IsEmpty() || !StateImage().isEmpty();
 }
 
+namespace {
+
+// Over a button that paints itself, where the theme would show the focus.
+void PaintFocusFrame(QPainter& painter, const QRect& area)
+{
+    // The theme's accent, as on the controls the theme paints.
+    static const QColor kAccent(0x00, 0xFF, 0xB4);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kAccent, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.restore();
+}
+
+}  // namespace
+
 void CButtonUI::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -100,6 +117,8 @@ void CButtonUI::PaintButton(QPainter& painter)
     PaintBkColor(painter);
     PaintStatusImage(painter);
     PaintText(painter);
+    if (hasFocus())
+        PaintFocusFrame(painter, rect());
 }
 
 void CButtonUI::PaintBkColor(QPainter& painter)

@@ -1,5 +1,6 @@
 #include "ui/control_text.h"
 
+#include "ui/accessible_names.h"
 #include "ui/resource_manager.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ void RefreshTexts()
 {
     for (QWidget* control : QApplication::allWidgets())
         RefreshControl(control);
+    RenameWindows();
 }
 
 QString PlainToolTip(const QString& text)

@@ -1,6 +1,8 @@
 #include "ui/dialog_builder.h"
 
 #include "platform/debug_log.h"
+#include "ui/accessible_names.h"
+#include "ui/alert_line.h"
 #include "ui/control_factory.h"
 #include "ui/control_text.h"
 #include "ui/notify_wiring.h"
@@ -82,5 +84,7 @@ QWidget* CDialogBuilder::Create(const QString& skin, IDialogBuilderCallback* cal
     }
     q31::ui::BindTexts(root);
     q31::ui::WireNotifications(root);
+    q31::ui::NameControls(root);
+    q31::ui::ExposeAlertLines();
     return root;
 }

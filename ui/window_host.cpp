@@ -3,6 +3,7 @@
 #include "ui/window_impl_base.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -41,6 +42,17 @@ void CWindowHost::closeEvent(QCloseEvent* event)
     // Close's own close() is a no-op while this one runs: this one must end the window.
     if (m_closeAccepted)
         event->accept();
+}
+
+void CWindowHost::keyPressEvent(QKeyEvent* event)
+{
+    // Escape that no control took closes a dialog as its close button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_owner &&
+        m_owner->ClosesOnEscape()) {
+        m_owner->Close(0);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CWindowHost::showEvent(QShowEvent* event)

@@ -42,6 +42,8 @@ public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     QWidget* CreateControl(const QString& className, QWidget* parent) override;
     QObject* MessageContext() override { return &m_messageContext; }
+    // Whether Escape closes the window (with 0, as its close button); dialogs do.
+    virtual bool ClosesOnEscape() const { return true; }
     // The window has been destroyed; a window object that owns itself deletes itself here.
     virtual void OnFinalMessage() {}
 

@@ -43,7 +43,6 @@ void CHalvorinKeyboardDevice::RefreshPage()
 void CHalvorinKeyboardDevice::ShowKeyCaptions()
 {
     const q31::keys::NamingContext context{q31::keys::Page::Keyboard, int(m_macroNames.size())};
-    const QString keySet = CResourceManager::GetInstance().GetText(QStringLiteral("Key_Set"));
     const int count = std::min<int>(int(m_keys.size()), kKeyboardKeys);
     for (int i = 0; i < count; ++i) {
         CDeviceKeyButtonUI* button = GetKeyButton(i);
@@ -54,7 +53,7 @@ void CHalvorinKeyboardDevice::ShowKeyCaptions()
         const QString ownName =
             CaptionOf(q31::keys::NameOfCode(FactoryKeyCodes()[i], context), m_macroNames).value_or(QString());
         ShowCaption(*button, *caption);
-        button->setToolTip(ownName + keySet + *caption);
+        ShowKeyFunction(*button, ownName, *caption);
         button->SetKeySetBadgeHidden(m_keys[i].current == m_keys[i].factory);
         button->update();
     }

@@ -119,7 +119,6 @@ void CHalvorinMouseDevice::ShowKeyCaptions()
 {
     const q31::keys::NamingContext context{q31::keys::Page::Mouse, int(m_macroNames.size())};
     const CResourceManager& texts = CResourceManager::GetInstance();
-    const QString keySet = texts.GetText(QStringLiteral("Key_Set"));
     const int count = std::min<int>(int(m_keys.size()), kMouseButtons);
     for (int i = 0; i < count; ++i) {
         CDeviceKeyButtonUI* button = GetKeyButton(i);
@@ -135,7 +134,7 @@ void CHalvorinMouseDevice::ShowKeyCaptions()
             button->setText(button->property("q31OwnCaption").toString());
         else
             ShowCaption(*button, *caption);
-        button->setToolTip(texts.GetText(QString::fromLatin1(kButtonNameKeys[i])) + keySet + *caption);
+        ShowKeyFunction(*button, texts.GetText(QString::fromLatin1(kButtonNameKeys[i])), *caption);
         button->SetKeySetBadgeHidden(ownFunction);
         button->update();
     }
