@@ -160,4 +160,33 @@ KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, Keyboar
     return written;
 }
 
+KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                    const KeyboardSettingsRecord& settings,
+                                                    const std::optional<KeyboardCustomColours>& colours)
+{
+    KeyboardProfileWriteResult written;
+    if (colours && !CustomGroupFits(colours->group)) {
+        written.result = kResultWriteFailed;
+        return written;
+    }
+    if (!link.IsOpen()) {
+        written.result = kResultNoReply;
+        return written;
+    }
+    if (colours && !LayoutForWrite(link, layout, written))
+        return written;
+    written.result = WriteKeyboardSettings(link, settings, 0);
+    if (colours && written.result == kResultSuccess)
+        written.result = WriteCustomColours(link, layout.layout, *colours);
+    return written;
+}
+
+KeyboardProfileWriteResult WritePaintedKey(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                           const KeyboardCustomColours& colours)
+{
+    if (link.IsOpen() && link.IsReceiverMode())
+        return {};
+    return WriteKeyboardCustomColours(link, layout, colours);
+}
+
 }  // namespace q31::devices

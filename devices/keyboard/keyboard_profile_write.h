@@ -73,5 +73,15 @@ KeyboardProfileWriteResult WriteKeyboardKeyTableOf(CDeviceLink& link, KeyboardLa
                                                    const std::vector<KeyListEntry>& keys, int macroCount, int bank);
 KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, KeyboardLayoutRead& layout,
                                                       const KeyboardCustomColours& colours);
+// The settings record that names the custom group, then the group's colour page
+// when given. With a page, both are built on the layout and neither goes out
+// when it cannot be known or the group's page does not fit.
+KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                    const KeyboardSettingsRecord& settings,
+                                                    const std::optional<KeyboardCustomColours>& colours);
+// A key painted in the custom colour mode: its group's colour page, on the
+// cable only; through the receiver nothing is sent.
+KeyboardProfileWriteResult WritePaintedKey(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                           const KeyboardCustomColours& colours);
 
 }  // namespace q31::devices
