@@ -173,10 +173,9 @@ KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardL
         written.result = kResultNoReply;
         return written;
     }
-    if (colours && !LayoutForWrite(link, layout, written))
-        return written;
+    // The record is the profile's own; only the page is laid out on what was read.
     written.result = WriteKeyboardSettings(link, settings, 0);
-    if (colours && written.result == kResultSuccess)
+    if (colours && written.result == kResultSuccess && LayoutForWrite(link, layout, written))
         written.result = WriteCustomColours(link, layout.layout, *colours);
     return written;
 }

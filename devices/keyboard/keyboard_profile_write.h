@@ -74,8 +74,8 @@ KeyboardProfileWriteResult WriteKeyboardKeyTableOf(CDeviceLink& link, KeyboardLa
 KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, KeyboardLayoutRead& layout,
                                                       const KeyboardCustomColours& colours);
 // The settings record that names the custom group, then the group's colour page
-// when given. With a page, both are built on the layout and neither goes out
-// when it cannot be known or the group's page does not fit.
+// when given. The page is built on the layout and refused when that cannot be
+// known; neither goes out when the group's page does not fit.
 KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardLayoutRead& layout,
                                                     const KeyboardSettingsRecord& settings,
                                                     const std::optional<KeyboardCustomColours>& colours);

@@ -16,11 +16,13 @@
 #include "platform/folders.h"
 #include "profiles/keyboard_profile_data.h"
 #include "protocol/command_codes.h"
+#include "tests/common/file_write_counter.h"
 #include "tests/devices/device_test_support.h"
 #include "ui/color_palette_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -29,14 +31,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace q31::test {
 namespace {
@@ -297,37 +295,6 @@ TEST_F(DevicePagesTest, TheFnKeyIsDisabledOnTheKeyTabOnly)
     EXPECT_TRUE(fn->isEnabled());
 }
 
-// Writes of one file in a folder, as the kernel reports them: every close
-// after writing and every rename onto the name.
-class FileWriteCounter {
-public:
-    explicit FileWriteCounter(const QString& path)
-        : m_name(QFileInfo(path).fileName().toStdString()), m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        inotify_add_watch(m_fd, QFileInfo(path).absolutePath().toLocal8Bit().constData(), IN_CLOSE_WRITE | IN_MOVED_TO);
-    }
-    ~FileWriteCounter() { close(m_fd); }
-
-    int Count()
-    {
-        alignas(inotify_event) char buffer[8192];
-        for (ssize_t got; (got = read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && m_name == event->name)
-                    ++m_writes;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_writes;
-    }
-
-private:
-    std::string m_name;
-    int m_fd;
-    int m_writes = 0;
-};
-
 TEST_F(DevicePagesTest, ADragOfTwoSecondsWritesTheProfileAtMostEvery250MsAndEndsWithTheLastColour)
 {
     OpenKeyboard();
@@ -343,6 +310,8 @@ TEST_F(DevicePagesTest, ADragOfTwoSecondsWritesTheProfileAtMostEvery250MsAndEnds
         QMouseEvent event(type, at, palette->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(palette, &event);
     };
+    QElapsedTimer dragging;
+    dragging.start();
     const int y = palette->height() / 4;
     mouse(QEvent::MouseButtonPress, QPoint(1, y), Qt::LeftButton);
     constexpr int kSteps = 100;
@@ -357,7 +326,9 @@ TEST_F(DevicePagesTest, ADragOfTwoSecondsWritesTheProfileAtMostEvery250MsAndEnds
     EXPECT_GE(std::ranges::count(commands, int(kCmdWriteParams)), kSteps / 2);
     const int written = writes.Count();
     EXPECT_GE(written, 2);
-    EXPECT_LE(written, 1 + 2000 / 250 + 1);  // the drag takes a little over two seconds
+    // About two seconds, longer on a busy machine: one write at the start, then at most one per 250 ms.
+    EXPECT_LE(written, 1 + int(dragging.elapsed() / 250) + 1) << dragging.elapsed() << " ms";
+    EXPECT_LT(written, kSteps / 4);
     const DWORD last = palette->GetSelectColor();
     CKeyboardProfiledata onDisk;
     onDisk.LoadDeviceSection(page->Profile().GetDocumentPath());
