@@ -15,7 +15,6 @@
 #include "devices/keyboard/keyboard_effects.h"
 #include "devices/light_ticker.h"
 #include "hid/hid_catalogue.h"
-#include "platform/folders.h"
 #include "profiles/basic_profile_data.h"
 #include "profiles/json_file.h"
 #include "tools/q31ctl/command_line.h"
@@ -155,16 +154,6 @@ ModeArguments ParseMode(std::map<std::string, std::string>& given)
     return mode;
 }
 
-// The kind's shipped default profile, which holds its per-light effects.
-QString DefaultDocumentOf(int kindIndex)
-{
-    for (const DeviceOptionRow& row : kDeviceOptionTable) {
-        if (row.kindIndex == kindIndex)
-            return DefaultDataFolder() + QLatin1Char('/') + QString::fromLatin1(row.kindName) + QStringLiteral(".Json");
-    }
-    return QString();
-}
-
 int KindOf(const std::string& name)
 {
     const auto kind =
@@ -277,11 +266,9 @@ int Play(const FramesArguments& args, Console console)
             return Fail(console, kExitFailure, "cannot read the profile " + args.profilePath);
         const QString path = QString::fromStdString(args.profilePath);
         CBasicProfiledata profile;
-        profile.SetDefaultDocumentPath(DefaultDocumentOf(args.kindIndex));
         profile.LoadDeviceSection(path);
         settings = profile.ReadLightInfo();
-        // As on the device page: the per-light effects are the shipped ones.
-        perLight = profile.ReadDefaultLightList();
+        perLight = profile.ReadLightList();
         // The profile's custom effects are those of its own folder.
         if (const auto entry = devices::CustomEntryOfMode(args.kindIndex, settings[devices::kSettingEffect]))
             custom = devices::LoadCustomEffect(QFileInfo(path).absolutePath(), args.kindIndex, *entry);
