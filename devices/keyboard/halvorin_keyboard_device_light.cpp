@@ -119,6 +119,9 @@ void CHalvorinKeyboardDevice::PaintCustomKey(int key)
     m_profile.WriteCustomLightColors(custom.group, custom.colours);
     SaveProfile();
     ShowCustomColoursInPreview(custom.colours);
+    // Through the receiver nothing is tried, and the status line stays as it is.
+    if (m_commandLink.IsReceiverMode())
+        return;
     // Each page holds every key painted so far: a newer one replaces one still waiting.
     WriteWithLayout("painted key", [custom = std::move(custom)](CDeviceLink& link, KeyboardLayoutRead& layout) {
         return WritePaintedKey(link, layout, custom);

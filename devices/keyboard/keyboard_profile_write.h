@@ -80,7 +80,7 @@ KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardL
                                                     const KeyboardSettingsRecord& settings,
                                                     const std::optional<KeyboardCustomColours>& colours);
 // A key painted in the custom colour mode: its group's colour page, on the
-// cable only; through the receiver nothing is sent.
+// cable only; a link that went over to the receiver meanwhile is sent nothing.
 KeyboardProfileWriteResult WritePaintedKey(CDeviceLink& link, KeyboardLayoutRead& layout,
                                            const KeyboardCustomColours& colours);
 

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTest>
@@ -216,8 +217,12 @@ TEST_F(DevicePagesTest, ThroughTheReceiverAPaintedKeyIsKeptButNothingIsWritten)
     Choose("light_combo_modeSelect", kCustomMode);
     PickColour({0x10, 0xC0, 0x40});
     const std::vector<std::uint8_t> pagesBefore = Dump(sim::Region::ColourPages);
+    auto* line = page->findChild<QLabel*>(QStringLiteral("device_status_line"));
+    ASSERT_NE(line, nullptr);
+    const bool lineShown = line->isVisible();
     bus.TakeCommands();
     ClickKey(kKeyQ);
+    EXPECT_EQ(line->isVisible(), lineShown) << "nothing was tried, so nothing is told";
     EXPECT_EQ(Preview(kKeyQ), (Rgb{0x10, 0xC0, 0x40}));
     EXPECT_EQ(OnDisk(0, kKeyQ), (Rgb{0x10, 0xC0, 0x40}));
     EXPECT_EQ(Dump(sim::Region::ColourPages), pagesBefore);
