@@ -3,6 +3,7 @@
 #include "app/notify_owners.h"
 #include "controls/indexed_name.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
 #include "keys/key_set_control_ui.h"
 
 namespace q31::app {
@@ -35,10 +36,14 @@ void HandleKeySetNotify(TNotifyUI& msg)
     const std::optional<controls::IndexedName> key = controls::SplitIndexedName(msg.pSender->objectName());
     if (msg.sType != QLatin1String("click") || !key || key->prefix != QLatin1String("key_"))
         return;
-    // On the lighting tab a key click belongs to the light selection.
     CHalvorinUSBDevice* page = AncestorOf<CHalvorinUSBDevice>(msg.pSender);
-    if (page && page->IsKeyTabShown())
+    if (!page)
+        return;
+    if (page->IsKeyTabShown())
         page->SelectKey(key->number);
+    // On the keyboard's lighting tab a click paints the key in the custom colour mode.
+    else if (auto* keyboard = qobject_cast<CHalvorinKeyboardDevice*>(page); keyboard && page->IsLightingTabShown())
+        keyboard->PaintCustomKey(key->number);
 }
 
 CKeySetOwner::CKeySetOwner(CNotifyOwners& owners, macros::CDeviceHook& hook) : m_capture(hook)

@@ -244,21 +244,31 @@ bool HandleLightingNotify(const TNotifyUI& msg)
         return false;
     if (OnKeyboardCustomLighting(*device, *editor, msg))
         return true;
+    // The drag has ended: the last colour goes to disk now.
+    if (Is(msg, "colorpicked", "deng_Color_Pallet")) {
+        device->FlushProfileSave();
+        return true;
+    }
     LightSettings light = device->GetLightSettingsBytes();
     const auto showStored = ChangeLight(msg, *editor, light);
     if (!showStored)
         return false;
     // The device leaves the same mode for its own lighting.
     device->CommandLink().SetEffectPause(false);
-    StoreAndSendLight(*device, light, *showStored);
+    const bool dragged = Is(msg, "colorchanged", "deng_Color_Pallet");
+    StoreAndSendLight(*device, light, *showStored, dragged ? ProfileSave::Throttled : ProfileSave::Now);
     return true;
 }
 
-void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied)
+void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied,
+                       ProfileSave save)
 {
     const LightWords words = PackLightWords(light);
     device.SetLightSettings(words[0], words[1], words[2], words[3]);
-    device.SaveProfile();
+    if (save == ProfileSave::Throttled)
+        device.SaveProfileSoon();
+    else
+        device.SaveProfile();
     device.ApplyProfile();
     if (applied)
         applied();

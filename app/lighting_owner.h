@@ -39,7 +39,10 @@ bool HandleLightingNotify(const TNotifyUI& msg);
 // Steps 4 and 5 of every lighting change: the device stores the settings, the
 // profile keeps them, the device is sent them; applied runs between the
 // sending and the settings record, for editor updates that show what is stored.
+// A dragged value (the palette's colour) saves the profile at most every
+// 250 ms; the preview and the device still follow every step.
+enum class ProfileSave { Now, Throttled };
 void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light,
-                       const std::function<void()>& applied = {});
+                       const std::function<void()>& applied = {}, ProfileSave save = ProfileSave::Now);
 
 }  // namespace q31::app

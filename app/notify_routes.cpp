@@ -126,9 +126,9 @@ constexpr std::array kRoutes = std::to_array<Route>({
     {Match::Exact, "custom_eq_name_combo", HeadsetSound},
 });
 
-constexpr std::array<const char*, 10> kRoutedTypes = {
-    "click",     "selectchanged", "valuechanged", "movevaluechanged", "itemselect",
-    "itemclick", "textchanged",   "killfocus",    "colorchanged",     "click_select_end",
+constexpr std::array<const char*, 11> kRoutedTypes = {
+    "click",     "selectchanged", "valuechanged", "movevaluechanged", "itemselect",      "itemclick",
+    "textchanged", "killfocus",   "colorchanged", "colorpicked",      "click_select_end",
 };
 
 constexpr std::array<const char*, 8> kFunctionTabs = {"deng_Op_tab",   "key_Op_tab",        "macro_Op_tab",

@@ -2,10 +2,14 @@
 
 #include "app/about_wnd.h"
 #include "app/device_option_ui.h"
+#include "app/lighting_owner.h"
 #include "app/main_wnd.h"
 #include "app/skin_frame.h"
 #include "controls/device_key_button_ui.h"
+#include "devices/effect_steps.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/keyboard/keyboard_profile_write.h"
 #include "macros/macro_control_ui.h"
 #include "platform/debug_log.h"
 #include "ui/option_ui.h"
@@ -19,13 +23,19 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 namespace q31::app {
 namespace {
 
 constexpr int kSettleMs = 300;
+// A page shown for the first time is activated and its preview started first:
+// its lights (the mouse's logo among them) are lit by then.
+constexpr int kFirstShowMs = 1000;
 // Long enough for the update check to give up on a service that is not there.
 constexpr int kSettingsSettleMs = 2000;
 // The keys the key tabs are pictured with: the keyboard's Q and the mouse's middle button.
@@ -162,6 +172,46 @@ void SavePageTab(CMainWnd& window, const QString& folder, CHalvorinUSBDevice* pa
     SaveSettledPage(window, folder, page, firstTabName, file, std::move(then));
 }
 
+// The keyboard in its custom colour mode, its keys painted as a person paints
+// them on the lighting tab: the colour chosen in the editor, then a click on
+// each key. Saved as "keyboard_custom.png", then.
+void SaveKeyboardCustomColours(CMainWnd& window, const QString& folder, CHalvorinUSBDevice* page,
+                               std::function<void()> then)
+{
+    auto* keyboard = qobject_cast<CHalvorinKeyboardDevice*>(page);
+    if (!keyboard) {
+        then();
+        return;
+    }
+    struct Paint {
+        std::array<std::uint8_t, 3> colour;
+        std::vector<int> keys;
+    };
+    // The movement keys red, the arrows blue, the function row amber, on a dim blue keyboard.
+    const std::vector<Paint> paints = {
+        {{0x20, 0x30, 0x60}, {}},
+        {{0xFF, 0x20, 0x20}, {44, 64, 65, 66}},
+        {{0x20, 0x60, 0xFF}, {96, 113, 114, 115}},
+        {{0xFF, 0xA0, 0x00}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    };
+    LightSettings light = keyboard->GetLightSettingsBytes();
+    light[devices::kSettingEffect] = devices::kCustomColourMode;
+    light[devices::kSettingBrightness] = 4;
+    light[devices::kSettingMultiColour] = 0;
+    for (const Paint& paint : paints) {
+        std::copy(paint.colour.begin(), paint.colour.end(), light.begin() + devices::kSettingRed);
+        StoreAndSendLight(*keyboard, light);
+        if (paint.keys.empty())
+            keyboard->FillCustomGroup(true);
+        for (const int key : paint.keys) {
+            if (CDeviceKeyButtonUI* button = keyboard->GetKeyButton(key))
+                button->click();
+        }
+    }
+    keyboard->RefreshPage();
+    SaveSettledPage(window, folder, page, "deng_Op_tab", QStringLiteral("keyboard_custom.png"), std::move(then));
+}
+
 // The keyboard page also on its macro and key tabs; the mouse page on its
 // lighting, macro, key and shooting tabs; the headset page on its sound tab. The first
 // macro, if any, is shown.
@@ -181,7 +231,9 @@ void SaveExtraTabs(CMainWnd& window, const QString& folder, CDeviceOptionUI& ent
     const QString keys = entry.GetKindName() + QStringLiteral("_keys.png");
     if (entry.GetKindName() != QLatin1String("mouse")) {
         SavePageTab(window, folder, page, "macro_Op_tab", "deng_Op_tab", macros, [&window, folder, page, keys, then] {
-            SavePageTab(window, folder, page, "key_Op_tab", "deng_Op_tab", keys, then, kKeyboardKeyShown);
+            SavePageTab(window, folder, page, "key_Op_tab", "deng_Op_tab", keys, [&window, folder, page, then] {
+                SaveKeyboardCustomColours(window, folder, page, then);
+            }, kKeyboardKeyShown);
         });
         return;
     }
@@ -226,7 +278,7 @@ void TakeNext(CMainWnd& window, const QString& folder, std::size_t next)
     ShowColourfulLighting(*entry);
     if (COptionUI* option = entry->SelectOption())
         option->click();
-    QTimer::singleShot(kSettleMs, window.GetHWND(), [&window, folder, next, entry] {
+    QTimer::singleShot(kFirstShowMs, window.GetHWND(), [&window, folder, next, entry] {
         Save(window, QDir(folder).filePath(entry->GetKindName() + QStringLiteral(".png")));
         if (entry->GetKindName() == QLatin1String("mouse")) {
             SavePowerDisplay(window, folder);

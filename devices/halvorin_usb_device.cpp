@@ -55,11 +55,11 @@ void SetStatusLineRole(QLabel& line, const QString& role)
     line.style()->polish(&line);
 }
 
-// Direct children of the panel that are key buttons by class name.
+// The panel's key buttons by class name, wherever the drawing nests them.
 std::vector<CDeviceKeyButtonUI*> KeyButtonsOf(const CSelectPanelUI& panel)
 {
     std::vector<CDeviceKeyButtonUI*> buttons;
-    for (auto* button : panel.findChildren<CDeviceKeyButtonUI*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (auto* button : panel.findChildren<CDeviceKeyButtonUI*>()) {
         if (button->GetClass() == QLatin1String("DeviceKeyButton"))
             buttons.push_back(button);
     }
@@ -106,6 +106,8 @@ CHalvorinUSBDevice::~CHalvorinUSBDevice()
 
 void CHalvorinUSBDevice::StopDeviceThreads()
 {
+    // The derived class still saves as itself here.
+    FlushProfileSave();
     m_lightTicker.Stop();
     StopNotificationReaders();
     while (!m_worker.Stop(QStringLiteral("the device is going away")))
@@ -277,10 +279,11 @@ int CHalvorinUSBDevice::CreatePage()
     for (CDeviceKeyButtonUI* button : KeyButtonsOf(*m_selectPanel)) {
         if (auto key = TableIndex(button->objectName(), QLatin1String("key_"), m_keyButtons.size()))
             m_keyButtons[*key] = button;
-        const QString userData = q31::ui::GetUserData(button);
-        if (auto light = TableIndex(userData, QLatin1String("light_"), m_lightButtons.size())) {
-            m_lightButtons[*light] = button;
-            button->SetLightOverlay(kWhiteOverlay, kFullLevel, true);
+        for (const QString& label : {button->objectName(), q31::ui::GetUserData(button)}) {
+            if (auto light = TableIndex(label, QLatin1String("light_"), m_lightButtons.size())) {
+                m_lightButtons[*light] = button;
+                button->SetLightOverlay(kWhiteOverlay, kFullLevel, true);
+            }
         }
     }
     return 1;

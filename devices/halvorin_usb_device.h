@@ -25,6 +25,7 @@
 #include "keys/key_set_control_ui.h"
 #include "lighting/light_control_ui.h"
 #include "lighting/sync_lighting_engine.h"
+#include "platform/throttled_call.h"
 #include "platform/win_types.h"
 #include "profiles/profile_records.h"
 #include "protocol/device_link.h"
@@ -41,6 +42,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -118,6 +120,10 @@ public:
     virtual void SaveProfileFiles();
     virtual QString GetProfileName();
     virtual void SaveProfile();
+    // For a value the user drags: the profile is saved at most every 250 ms,
+    // and always with the last value; FlushProfileSave saves one still owed now.
+    void SaveProfileSoon() { m_profileSave.Request(); }
+    void FlushProfileSave() { m_profileSave.Flush(); }
     virtual void SetKindIndex(int index);
     virtual int GetKindIndex();
     virtual void SetLightSettings(DWORD word0, DWORD word1, DWORD word2, DWORD word3);
@@ -137,6 +143,8 @@ public:
     virtual void WriteKeyAssignments();
     // Whether the key tab ("key_area") is the page shown in every tab layout around it.
     bool IsKeyTabShown() const;
+    // Whether the lighting tab ("lighting_area") is shown, as above.
+    bool IsLightingTabShown() const;
     // The page's key editor ("KeySetControlItem"), bound by SetUpKeyEditor; null when the page has none.
     CKeySetControlUI* KeyEditor() const { return m_keyEditor; }
     virtual void OnAudioBands(const int* values, int count);
@@ -419,6 +427,8 @@ protected:
     q31::devices::CLightTicker m_lightTicker;
 
 private:
+    // Whether the named area is the page shown in every tab layout around it.
+    bool IsAreaShown(const QString& area) const;
     // Finds the two function tab layouts of the page on first use.
     void FindFunctionPanels();
     void StopNotificationReaders();
@@ -473,6 +483,7 @@ private:
     // The last save of the profile document failed.
     bool m_unsaved = false;
     std::atomic<UINT> m_syncDelayMs{500};
+    CThrottledCall m_profileSave{std::chrono::milliseconds(250), [this] { SaveProfile(); }};
     // Last, so it is gone before anything its jobs use.
     q31::devices::CDeviceWorker m_worker;
 };

@@ -20,7 +20,7 @@ void CHalvorinUSBDevice::LoadProfileLighting(const CBasicProfiledata& profile, i
         m_customLightingPosition = 0;
     }
     // One entry per light: a longer list loses its tail, a shorter one leaves the rest unused.
-    std::vector<LightSettings> list = profile.ReadLightList();
+    std::vector<LightSettings> list = profile.ReadDefaultLightList();
     list.resize(std::size_t(m_lightCount), LightSettings{});
     std::lock_guard lock(m_lightLock);
     m_perLightSettings = std::move(list);

@@ -18,7 +18,17 @@ void CHalvorinUSBDevice::SetUpKeyEditor(q31::keys::Page page, const QStringList&
 
 bool CHalvorinUSBDevice::IsKeyTabShown() const
 {
-    const QWidget* shown = findChild<QWidget*>(QStringLiteral("key_area"));
+    return IsAreaShown(QStringLiteral("key_area"));
+}
+
+bool CHalvorinUSBDevice::IsLightingTabShown() const
+{
+    return IsAreaShown(QStringLiteral("lighting_area"));
+}
+
+bool CHalvorinUSBDevice::IsAreaShown(const QString& area) const
+{
+    const QWidget* shown = findChild<QWidget*>(area);
     if (!shown)
         return false;
     for (const QWidget* parent = shown->parentWidget(); parent && parent != this; parent = parent->parentWidget()) {

@@ -112,6 +112,8 @@ void CColorSelectWnd::Notify(TNotifyUI& msg)
         OnWindowInit();
     } else if (msg.sType == QLatin1String("colorchanged") && msg.pSender == m_palette) {
         OnPaletteChanged();
+    } else if (msg.sType == QLatin1String("colorpicked") && msg.pSender == m_palette) {
+        m_slotSave.Flush();
     } else if (msg.sType == QLatin1String("selectchanged") && msg.wParam != 0) {
         if (prefix == kPresetPrefix)
             OnPresetSelected(split->number);
@@ -126,7 +128,7 @@ void CColorSelectWnd::Notify(TNotifyUI& msg)
         else if (name == QLatin1String("okbtn"))
             OnOk();
         else if (name == QLatin1String("closebtn") || name == QLatin1String("laterbtn"))
-            Close(kCancelled);
+            Finish(kCancelled);
         else if (name == QLatin1String("minbtn"))
             ChangeWindowState(Qt::WindowMinimized);
         else if (name == QLatin1String("maxbtn"))
@@ -199,10 +201,16 @@ void CColorSelectWnd::SaveCollectedSlots() const
     q31::lighting::SaveCollectedSlots(collected, m_selectedCollected);
 }
 
+void CColorSelectWnd::Finish(UINT result)
+{
+    m_slotSave.Flush();
+    Close(result);
+}
+
 void CColorSelectWnd::OnPaletteChanged()
 {
     m_currentColour = m_palette->GetSelectColor();
-    ShowCurrentColour();
+    ShowCurrentColour(SlotSave::Throttled);
     ShowChannels(m_currentColour);
 }
 
@@ -249,20 +257,23 @@ void CColorSelectWnd::OnEditsLeft()
 void CColorSelectWnd::OnOk()
 {
     if (!m_palette) {
-        Close(kAcceptedWithoutPalette);
+        Finish(kAcceptedWithoutPalette);
         return;
     }
     // The preview shows what the user last chose, whichever way.
     m_currentColour = m_preview ? m_preview->GetBkColor() : 0;
-    Close(kAccepted);
+    Finish(kAccepted);
 }
 
-void CColorSelectWnd::ShowCurrentColour()
+void CColorSelectWnd::ShowCurrentColour(SlotSave save)
 {
     COptionUI* slot = CollectedSlot(m_selectedCollected);
     if (slot && slot->IsSelected()) {
         FillSlot(slot, m_currentColour);
-        SaveCollectedSlots();
+        if (save == SlotSave::Throttled)
+            m_slotSave.Request();
+        else
+            SaveCollectedSlots();
     }
     ShowPreview(m_currentColour);
     ShowMultiColour(false);

@@ -2,10 +2,12 @@
 // The modal colour picker ("ColorSelectWnd"): the palette, a preview, R/G/B
 // edits, a row of preset swatches and a row of slots where the user keeps
 // colours of their own, both remembered in the colour file.
+#include "platform/throttled_call.h"
 #include "ui/window_impl_base.h"
 
 #include <json/value.h>
 
+#include <chrono>
 #include <optional>
 
 class CButtonUI;
@@ -31,7 +33,7 @@ public:
     void Notify(TNotifyUI& msg) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The host went away with its owner: a modal run still going ends as a cancel.
-    void OnFinalMessage() override { Close(kCancelled); }
+    void OnFinalMessage() override { Finish(kCancelled); }
 
     // 48, 72, 96, 120, 144, 168 or 192; anything else is logged and becomes 96.
     void SetWindowDpi(int dpi);
@@ -51,13 +53,18 @@ private:
     void SavePresets() const;
     void SaveCollectedSlots() const;
 
+    // Ends the modal run; the collected slots still owed to the file are saved first.
+    void Finish(UINT result);
     void OnPaletteChanged();
     void OnPresetSelected(int index);
     void OnCollectedSelected(int index);
     void OnEditsLeft();
     void OnOk();
-    // A new current colour reaches the selected slot, the preview and the 7-colour flag.
-    void ShowCurrentColour();
+    // A new current colour reaches the selected slot, the preview and the
+    // 7-colour flag; while the palette is dragged the slot reaches the file
+    // at most every 250 ms.
+    enum class SlotSave { Now, Throttled };
+    void ShowCurrentColour(SlotSave save = SlotSave::Now);
     void ShowMultiColour(bool on);
     void ShowPreview(DWORD colour);
     void ShowChannels(DWORD colour);
@@ -78,6 +85,7 @@ private:
     int m_selectedCollected = 0;
     int m_dpi = CPaintManagerUI::kDefaultDpi;
     bool m_multiColour = false;
+    CThrottledCall m_slotSave{std::chrono::milliseconds(250), [this] { SaveCollectedSlots(); }};
 };
 
 namespace q31::lighting {

@@ -137,7 +137,19 @@ void CBasicProfiledata::WriteAudioLightInfo(const AudioLightSettings& audio)
 
 std::vector<LightSettings> CBasicProfiledata::ReadLightList() const
 {
-    const Json::Value& list = Member(m_section, "LightList");
+    return LightListOf(m_section);
+}
+
+std::vector<LightSettings> CBasicProfiledata::ReadDefaultLightList() const
+{
+    if (m_defaultDocumentPath.isEmpty())
+        return {};
+    return LightListOf(Element(Member(ParseJsonFile(m_defaultDocumentPath), "Device"), m_deviceIndex));
+}
+
+std::vector<LightSettings> CBasicProfiledata::LightListOf(const Json::Value& section)
+{
+    const Json::Value& list = Member(section, "LightList");
     std::vector<LightSettings> zones(SizeOf(list), LightSettings{});
     for (Json::ArrayIndex i = 0; i < zones.size(); ++i) {
         const Json::Value& zone = list[i];

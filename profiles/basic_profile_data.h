@@ -41,6 +41,9 @@ public:
     void WriteAudioLightInfo(const AudioLightSettings& audio);
     // Per-zone presets; byte 10 of an entry is 1 for a zone in use, 0 for an unused one.
     std::vector<LightSettings> ReadLightList() const;
+    // The same list of the default document: the per-light effects come from
+    // there, whatever a profile brought in. Empty when it cannot be read.
+    std::vector<LightSettings> ReadDefaultLightList() const;
     std::vector<KeyListEntry> ReadKeyList() const;
     // Replaces "Assignment" of the first entries; factory codes stay as shipped.
     void WriteKeyAssignments(const std::vector<KeyListEntry>& keys);
@@ -49,6 +52,8 @@ protected:
     Json::Value m_section;
 
 private:
+    static std::vector<LightSettings> LightListOf(const Json::Value& section);
+
     QString m_documentPath;
     QString m_defaultDocumentPath;
     QString m_lightConfigPath;

@@ -107,5 +107,8 @@ void CColorPaletteUI::mouseMoveEvent(QMouseEvent* event)
 
 void CColorPaletteUI::mouseReleaseEvent(QMouseEvent*)
 {
+    const bool picked = m_dragging != Part::None;
     m_dragging = Part::None;
+    if (CPaintManagerUI* manager = CPaintManagerUI::ForControl(this); manager && picked)
+        manager->SendNotify(this, QStringLiteral("colorpicked"), GetSelectColor());
 }

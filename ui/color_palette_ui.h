@@ -1,6 +1,7 @@
 #pragma once
 // The colour palette: a hue and saturation field above a brightness bar. Picking
-// with the mouse raises "colorchanged"; colours are 0xAARRGGBB.
+// with the mouse raises "colorchanged" at every step and "colorpicked" when
+// the button is let go; colours are 0xAARRGGBB.
 #include "platform/win_types.h"
 
 #include <QColor>

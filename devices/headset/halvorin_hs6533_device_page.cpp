@@ -2,9 +2,6 @@
 // panel, and the audio library's start-up.
 #include "audio/magic_control_ui.h"
 #include "audio/voice6533_control_ui.h"
-#include "controls/device_key_button_ui.h"
-#include "controls/indexed_name.h"
-#include "controls/select_panel_ui.h"
 #include "devices/headset/halvorin_hs6533_device.h"
 #include "ui/msg_wnd.h"
 #include "ui/paint_manager.h"
@@ -15,10 +12,7 @@ using namespace q31::devices;
 
 namespace {
 
-const QString kLightPanel = QStringLiteral("hs6533_device_key_light");
 const QString kSoundMissingLine = QStringLiteral("sound_missing_label");
-constexpr DWORD kWhiteOverlay = 0xFFFFFF;
-constexpr int kFullLevel = 255;
 
 }  // namespace
 
@@ -33,21 +27,7 @@ int CHalvorinHS6533Device::CreatePage()
 
 void CHalvorinHS6533Device::BindPageControls()
 {
-    auto* panel = findChild<CSelectPanelUI*>(kLightPanel);
-    if (GetKindName().isEmpty() || !panel)
-        return;
-    for (CDeviceKeyButtonUI* button : panel->findChildren<CDeviceKeyButtonUI*>()) {
-        const std::optional<q31::controls::IndexedName> split = q31::controls::SplitIndexedName(button->objectName());
-        if (!split || split->number < 0)
-            continue;
-        const auto index = std::size_t(split->number);
-        if (split->prefix == QLatin1String("light_") && index < m_lightButtons.size()) {
-            m_lightButtons[index] = button;
-            button->SetLightOverlay(kWhiteOverlay, kFullLevel, true);
-        } else if (split->prefix == QLatin1String("key_") && index < m_keyButtons.size()) {
-            m_keyButtons[index] = button;
-        }
-    }
+    // The lights are bound with every page's; the sound panel is the headset's own.
     BindSoundPanel();
 }
 

@@ -1,5 +1,6 @@
 #include "devices/keyboard/halvorin_keyboard_device.h"
 
+#include "controls/device_key_button_ui.h"
 #include "devices/keyboard/keyboard_key_table.h"
 #include "devices/keyboard/keyboard_layout_read.h"
 #include "devices/keyboard/keyboard_profile_write.h"
@@ -87,8 +88,12 @@ void CHalvorinKeyboardDevice::TakeProfile()
 
 int CHalvorinKeyboardDevice::ApplyProfile()
 {
-    TakeLightSettings(m_profile.ReadLightInfo());
+    const LightSettings light = m_profile.ReadLightInfo();
+    TakeLightSettings(light);
     LoadProfileLighting(m_profile, kKindKeyboard);
+    // Also when the mode stays: another profile's group has other colours.
+    if (light[kSettingEffect] == kCustomColourMode)
+        ShowCustomColoursInPreview(CustomGroupColours(light).colours);
     return 1;
 }
 
@@ -106,6 +111,7 @@ void CHalvorinKeyboardDevice::SelectCustomGroup(int group)
     light[kKeyboardCustomGroup] = std::uint8_t(group);
     TakeLightSettings(light);
     SaveProfile();
+    SendCustomGroup();
 }
 
 void CHalvorinKeyboardDevice::FillCustomGroup(bool lit)
@@ -113,14 +119,17 @@ void CHalvorinKeyboardDevice::FillCustomGroup(bool lit)
     const LightSettings light = GetLightSettingsBytes();
     const CustomColour colour =
         lit ? CustomColour{light[kSettingRed], light[kSettingGreen], light[kSettingBlue], 0xFF} : CustomColour{};
-    const KeyboardCustomColours group{light[kKeyboardCustomGroup], std::vector<CustomColour>(kKeyboardKeys, colour)};
-    m_profile.WriteCustomLightColors(group.group, group.colours);
+    m_profile.WriteCustomLightColors(light[kKeyboardCustomGroup], std::vector<CustomColour>(kKeyboardKeys, colour));
     SaveProfile();
-    if (light[kSettingEffect] != kCustomColourMode)
-        return;
-    WriteWithLayout("custom colours", [group](CDeviceLink& link, KeyboardLayoutRead& layout) {
-        return WriteKeyboardCustomColours(link, layout, group);
-    });
+    SendCustomGroup();
+}
+
+int CHalvorinKeyboardDevice::SelectFunctionPanel(int type)
+{
+    const int shown = CHalvorinUSBDevice::SelectFunctionPanel(type);
+    if (CDeviceKeyButtonUI* fn = GetKeyButton(kFnKey))
+        fn->setEnabled(!IsKeyTabShown());
+    return shown;
 }
 
 void CHalvorinKeyboardDevice::LoadNameLists()

@@ -7,6 +7,7 @@
 #include "devices/keyboard/keyboard_layout.h"
 #include "devices/keyboard/keyboard_layout_read.h"
 #include "devices/keyboard/keyboard_light_modes.h"
+#include "devices/keyboard/keyboard_profile_write.h"
 #include "devices/keyboard/keyboard_settings_record.h"
 #include "profiles/keyboard_profile_data.h"
 
@@ -57,6 +58,12 @@ public:
     // Every key of the custom group in the light settings' colour (lit) or
     // dark: kept in the profile and, in the custom colour mode, sent.
     void FillCustomGroup(bool lit);
+    // In the custom colour mode, the key takes the light settings' colour: in
+    // the preview, in the profile's custom group and, on the cable, on the keyboard.
+    void PaintCustomKey(int key);
+    // The FN key's button is disabled while the key tab shows: its function cannot be changed.
+    int SelectFunctionPanel(int type) override;
+    static constexpr int kFnKey = 110;
     // The keys' colours on the page; in the host-driven modes also the frame to the keyboard.
     void PaintLedPreview() override;
     // The recorder's band and level values, from the UI thread; the audio and level colour modes show them.
@@ -117,6 +124,15 @@ private:
     void StartLightThread();
     // Mode 19 shows the custom group's colours: into the records and onto the keyboard.
     void ShowCustomColours(const LightSettings& light);
+    // The custom group of the light settings with the profile's colours.
+    q31::devices::KeyboardCustomColours CustomGroupColours(const LightSettings& light);
+    // The group's colours in the preview.
+    void ShowCustomColoursInPreview(const std::vector<CustomColour>& colours);
+    // After a change of the custom group or its colours: the preview in the
+    // custom colour mode, and one job with the settings record naming the
+    // group and, in that mode, the group's colour page.
+    void SendCustomGroup();
+    q31::devices::KeyboardSettingsRecord SettingsToWrite(int value) const;
     void ReadSettings();
     // The key list, lighting and system settings of the profile document.
     void TakeProfile();

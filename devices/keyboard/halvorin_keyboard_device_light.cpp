@@ -71,17 +71,60 @@ void CHalvorinKeyboardDevice::SetLightInfo(DWORD word0, DWORD word1, DWORD word2
     m_keyboardEffects.SetAudioSettings(audio);
 }
 
-void CHalvorinKeyboardDevice::ShowCustomColours(const LightSettings& light)
+KeyboardCustomColours CHalvorinKeyboardDevice::CustomGroupColours(const LightSettings& light)
 {
-    KeyboardCustomColours custom{light[kKeyboardCustomGroup],
-                                 m_profile.ReadCustomLightColors(light[kKeyboardCustomGroup], kKeyboardKeys)};
-    const std::size_t keys = std::min(custom.colours.size(), m_lightRecords.Size());
+    const int group = light[kKeyboardCustomGroup];
+    return {group, m_profile.ReadCustomLightColors(group, kKeyboardKeys)};
+}
+
+void CHalvorinKeyboardDevice::ShowCustomColoursInPreview(const std::vector<CustomColour>& colours)
+{
+    const std::size_t keys = std::min(colours.size(), m_lightRecords.Size());
     for (std::size_t key = 0; key < keys; ++key) {
-        const CustomColour& c = custom.colours[key];
+        const CustomColour& c = colours[key];
         m_lightRecords.Store(key, PackLightRecord({c.red, c.green, c.blue, c.alpha}));
     }
+}
+
+void CHalvorinKeyboardDevice::ShowCustomColours(const LightSettings& light)
+{
+    KeyboardCustomColours custom = CustomGroupColours(light);
+    ShowCustomColoursInPreview(custom.colours);
     WriteWithLayout("custom colours", [custom = std::move(custom)](CDeviceLink& link, KeyboardLayoutRead& layout) {
         return WriteKeyboardCustomColours(link, layout, custom);
+    });
+}
+
+void CHalvorinKeyboardDevice::SendCustomGroup()
+{
+    const LightSettings light = GetLightSettingsBytes();
+    std::optional<KeyboardCustomColours> custom;
+    if (light[kSettingEffect] == kCustomColourMode) {
+        custom = CustomGroupColours(light);
+        ShowCustomColoursInPreview(custom->colours);
+    }
+    WriteWithLayout("custom group", [record = SettingsToWrite(0), custom = std::move(custom)](
+                                        CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WriteKeyboardCustomGroup(link, layout, record, custom);
+    });
+}
+
+void CHalvorinKeyboardDevice::PaintCustomKey(int key)
+{
+    const LightSettings light = GetLightSettingsBytes();
+    if (light[kSettingEffect] != kCustomColourMode || key < 0 || key >= kKeyboardKeys)
+        return;
+    KeyboardCustomColours custom = CustomGroupColours(light);
+    custom.colours[std::size_t(key)] = {light[kSettingRed], light[kSettingGreen], light[kSettingBlue], 0xFF};
+    m_profile.WriteCustomLightColors(custom.group, custom.colours);
+    SaveProfile();
+    ShowCustomColoursInPreview(custom.colours);
+    // Through the receiver nothing is tried, and the status line stays as it is.
+    if (m_commandLink.IsReceiverMode())
+        return;
+    // Each page holds every key painted so far: a newer one replaces one still waiting.
+    WriteWithLayout("painted key", [custom = std::move(custom)](CDeviceLink& link, KeyboardLayoutRead& layout) {
+        return WritePaintedKey(link, layout, custom);
     });
 }
 

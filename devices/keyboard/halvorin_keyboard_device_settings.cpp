@@ -70,10 +70,15 @@ void CHalvorinKeyboardDevice::TakeSettings(const SettingsReadResult& read)
     RefreshPage();
 }
 
+KeyboardSettingsRecord CHalvorinKeyboardDevice::SettingsToWrite(int value) const
+{
+    return PackKeyboardSettings(std::uint8_t(value), m_profile.ReadLightInfo(), KeyboardFlagsOf(m_systemWords),
+                                m_modeCodes);
+}
+
 int CHalvorinKeyboardDevice::WriteSettings(int profile, int value, int, int, int)
 {
-    const KeyboardSettingsRecord record = PackKeyboardSettings(
-        std::uint8_t(value), m_profile.ReadLightInfo(), KeyboardFlagsOf(m_systemWords), m_modeCodes);
+    const KeyboardSettingsRecord record = SettingsToWrite(value);
     const auto address = std::uint16_t(std::clamp(profile, 0, 0xFF) * kKeyboardSettingsStride);
     PostWrite("settings", [record, address](CDeviceLink& link) {
         return link.IsOpen() ? WriteKeyboardSettings(link, record, address) : q31::kResultNoReply;

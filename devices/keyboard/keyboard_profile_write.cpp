@@ -160,4 +160,32 @@ KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, Keyboar
     return written;
 }
 
+KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                    const KeyboardSettingsRecord& settings,
+                                                    const std::optional<KeyboardCustomColours>& colours)
+{
+    KeyboardProfileWriteResult written;
+    if (colours && !CustomGroupFits(colours->group)) {
+        written.result = kResultWriteFailed;
+        return written;
+    }
+    if (!link.IsOpen()) {
+        written.result = kResultNoReply;
+        return written;
+    }
+    // The record is the profile's own; only the page is laid out on what was read.
+    written.result = WriteKeyboardSettings(link, settings, 0);
+    if (colours && written.result == kResultSuccess && LayoutForWrite(link, layout, written))
+        written.result = WriteCustomColours(link, layout.layout, *colours);
+    return written;
+}
+
+KeyboardProfileWriteResult WritePaintedKey(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                           const KeyboardCustomColours& colours)
+{
+    if (link.IsOpen() && link.IsReceiverMode())
+        return {};
+    return WriteKeyboardCustomColours(link, layout, colours);
+}
+
 }  // namespace q31::devices

@@ -73,5 +73,15 @@ KeyboardProfileWriteResult WriteKeyboardKeyTableOf(CDeviceLink& link, KeyboardLa
                                                    const std::vector<KeyListEntry>& keys, int macroCount, int bank);
 KeyboardProfileWriteResult WriteKeyboardCustomColours(CDeviceLink& link, KeyboardLayoutRead& layout,
                                                       const KeyboardCustomColours& colours);
+// The settings record that names the custom group, then the group's colour page
+// when given. The page is built on the layout and refused when that cannot be
+// known; neither goes out when the group's page does not fit.
+KeyboardProfileWriteResult WriteKeyboardCustomGroup(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                                    const KeyboardSettingsRecord& settings,
+                                                    const std::optional<KeyboardCustomColours>& colours);
+// A key painted in the custom colour mode: its group's colour page, on the
+// cable only; a link that went over to the receiver meanwhile is sent nothing.
+KeyboardProfileWriteResult WritePaintedKey(CDeviceLink& link, KeyboardLayoutRead& layout,
+                                           const KeyboardCustomColours& colours);
 
 }  // namespace q31::devices

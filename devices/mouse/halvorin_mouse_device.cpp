@@ -2,6 +2,7 @@
 
 #include "devices/custom_effect_files.h"
 #include "devices/custom_effect_modes.h"
+#include "devices/light_mode_codes.h"
 
 #include "devices/mouse/mouse_key_table.h"
 #include "devices/mouse/mouse_link_gate.h"
@@ -11,6 +12,7 @@
 #include "macros/macro_rebinding.h"
 #include "platform/debug_log.h"
 #include "ui/control_text.h"
+#include "ui/resource_manager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -113,18 +115,38 @@ int CHalvorinMouseDevice::ApplyProfile()
     return 1;
 }
 
+std::optional<QString> CHalvorinMouseDevice::CustomEffectName() const
+{
+    const std::optional<int> entry = CustomEntryOfMode(kKindMouse, GetLightSettingsBytes()[kSettingEffect]);
+    const std::vector<CustomEffectEntry> list =
+        entry ? ReadCustomEffectList(UserDataFolder(), kKindMouse) : std::vector<CustomEffectEntry>{};
+    if (entry && std::size_t(*entry) < list.size() && !list[*entry].name.isEmpty())
+        return list[*entry].name;
+    return std::nullopt;
+}
+
+QString CHalvorinMouseDevice::LightModeName() const
+{
+    if (const std::optional<QString> custom = CustomEffectName())
+        return *custom;
+    const int mode = GetLightSettingsBytes()[kSettingEffect];
+    const std::vector<EffectListEntry> effects =
+        ReadEffectList(DefaultDataFolder() + QStringLiteral("default_light.json"), kKindMouse);
+    if (CustomEntryOfMode(kKindMouse, mode) || std::size_t(mode) >= effects.size())
+        return QString();
+    return CResourceManager::GetInstance().GetText(effects[std::size_t(mode)].name);
+}
+
 void CHalvorinMouseDevice::ShowCustomEffectName()
 {
     auto* combo = findChild<QWidget*>(QStringLiteral("light_combo_modeSelect"));
     if (!combo)
         return;
-    const std::optional<int> entry = CustomEntryOfMode(kKindMouse, GetLightSettingsBytes()[kSettingEffect]);
-    const std::vector<CustomEffectEntry> list =
-        entry ? ReadCustomEffectList(UserDataFolder(), kKindMouse) : std::vector<CustomEffectEntry>{};
-    if (entry && std::size_t(*entry) < list.size() && !list[*entry].name.isEmpty())
-        combo->setToolTip(list[*entry].name);
+    if (const std::optional<QString> name = CustomEffectName())
+        combo->setToolTip(*name);
     else
         q31::ui::SetTextId(combo, QStringLiteral("light_effect_tip"), "toolTip");
+    ShowLogoTip();
 }
 
 void CHalvorinMouseDevice::SetLightSettings(DWORD word0, DWORD word1, DWORD word2, DWORD word3)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <mutex>
 #include <vector>
@@ -131,13 +132,20 @@ private:
     // The page's view; nothing is sent.
     void ShowKeyCaptions() override;
     QString KeyName(std::uint16_t key) const override;
-    // The drawing holds each button in a box of its own, below the panel.
-    void BindNestedButtons();
     // The shooting editor opens the pattern files of the mouse's folder.
     void BindShootEditor();
     // True when the control belongs to the shooting editor, which has been given the notification.
     bool PassToShootEditor(TNotifyUI& msg);
     void ShowShootSend(const q31::mouse_extras::ShootSendResult& sent);
+    // The light control whose tool tip the drawing names "logo".
+    void BindLogo();
+    // The logo's tool tip names the light mode in use.
+    void ShowLogoTip();
+    // The light mode's name: one of the mouse's own, or the custom effect's.
+    QString LightModeName() const;
+    std::optional<QString> CustomEffectName() const;
+    // Row index of the key information list, grown as needed; shown with its button.
+    void ShowKeyInfoRow(int index, const QString& name, const QString& caption, bool shown);
     void ShowStages();
     void ShowSystemSettings();
     void ShowDesktopSettingsLinks();
@@ -160,6 +168,7 @@ private:
     std::vector<std::uint8_t> m_modeCodes;
     QStringList m_macroNames;
     bool m_colourDialogOpen = false;
+    CDeviceKeyButtonUI* m_logo = nullptr;
     // Stepped on the preview thread, a ripple started on the cable's reader.
     std::mutex m_mouseEffectLock;
     q31::devices::MouseEffectState m_mouseEffect;

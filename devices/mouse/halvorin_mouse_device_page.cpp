@@ -14,6 +14,7 @@
 #include "ui/container_ui.h"
 #include "ui/resource_manager.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSlider>
@@ -25,6 +26,11 @@ using namespace q31::devices;
 
 namespace {
 
+const QString kKeyInfoList = QStringLiteral("device_setkeyinfo_list");
+const QString kKeyInfoRowPrefix = QStringLiteral("key_info_row_");
+constexpr int kKeyInfoRowHeight = 25;
+constexpr int kKeyInfoNameWidth = 200;
+constexpr int kKeyInfoFunctionWidth = 180;
 const QString kPollingRatePrefix = QStringLiteral("polling_rate_option_");
 const QString kDesktopSettingsPrefix = QStringLiteral("windowdeviceset_");
 const QString kSettingsTabPrefix = QStringLiteral("mouse_device_seting_option_");
@@ -53,6 +59,28 @@ QStringList RunnableCommand(q31::DesktopSettingsPage page)
 q31::DesktopSettingsPage DesktopPageOf(int option)
 {
     return option == 0 ? q31::DesktopSettingsPage::Keyboard : q31::DesktopSettingsPage::Mouse;
+}
+
+// One row of the key information list: a button's name in white, its
+// function in blue; hidden and disabled until a button shows it.
+QWidget* NewKeyInfoRow(const QWidget& list)
+{
+    auto* row = new CHorizontalLayoutUI;
+    row->setObjectName(kKeyInfoRowPrefix + QString::number(list.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size()));
+    row->setFixedHeight(kKeyInfoRowHeight);
+    auto* name = new QLabel(row);
+    name->setObjectName(QStringLiteral("key_info_name"));
+    name->setFixedWidth(kKeyInfoNameWidth);
+    name->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+    auto* function = new QLabel(row);
+    function->setObjectName(QStringLiteral("key_info_function"));
+    function->setFixedWidth(kKeyInfoFunctionWidth);
+    function->setStyleSheet(QStringLiteral("color: #0099FF;"));
+    row->Add(name);
+    row->Add(function);
+    row->hide();
+    row->setEnabled(false);
+    return row;
 }
 
 }  // namespace
@@ -109,6 +137,7 @@ void CHalvorinMouseDevice::RefreshPage()
     LoadNameLists();
     ShowKeyCaptions();
     ShowLightEditor();
+    ShowLogoTip();
     ShowStages();
     ShowSystemSettings();
     ShowDesktopSettingsLinks();
@@ -134,10 +163,55 @@ void CHalvorinMouseDevice::ShowKeyCaptions()
             button->setText(button->property("q31OwnCaption").toString());
         else
             ShowCaption(*button, *caption);
-        ShowKeyFunction(*button, texts.GetText(QString::fromLatin1(kButtonNameKeys[i])), *caption);
+        const QString name = texts.GetText(QString::fromLatin1(kButtonNameKeys[i]));
+        ShowKeyFunction(*button, name, *caption);
         button->SetKeySetBadgeHidden(ownFunction);
         button->update();
+        ShowKeyInfoRow(i, name, *caption, button->isVisibleTo(this));
     }
+}
+
+void CHalvorinMouseDevice::ShowKeyInfoRow(int index, const QString& name, const QString& caption, bool shown)
+{
+    auto* list = findChild<CVerticalLayoutUI*>(kKeyInfoList);
+    if (!list)
+        return;
+    while (list->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size() <= index)
+        list->Add(NewKeyInfoRow(*list));
+    QWidget* row = list->findChild<QWidget*>(kKeyInfoRowPrefix + QString::number(index), Qt::FindDirectChildrenOnly);
+    if (!row)
+        return;
+    if (auto* label = row->findChild<QLabel*>(QStringLiteral("key_info_name")))
+        label->setText(name);
+    if (auto* label = row->findChild<QLabel*>(QStringLiteral("key_info_function"))) {
+        label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, kKeyInfoFunctionWidth));
+        label->setToolTip(caption);
+    }
+    row->setEnabled(shown);
+    row->setVisible(shown);
+}
+
+void CHalvorinMouseDevice::BindLogo()
+{
+    m_logo = nullptr;
+    CSelectPanelUI* panel = GetSelectPanel();
+    if (!panel)
+        return;
+    for (CDeviceKeyButtonUI* button : panel->findChildren<CDeviceKeyButtonUI*>()) {
+        if (button->toolTip().compare(QLatin1String("logo"), Qt::CaseInsensitive) == 0) {
+            m_logo = button;
+            return;
+        }
+    }
+}
+
+void CHalvorinMouseDevice::ShowLogoTip()
+{
+    if (!m_logo)
+        return;
+    const CResourceManager& texts = CResourceManager::GetInstance();
+    m_logo->setToolTip(QStringLiteral("Logo\n") + texts.GetText(QStringLiteral("Light_Set")) + QLatin1Char('\n') +
+                       texts.GetText(QStringLiteral("Overall_Light_Set")) + LightModeName());
 }
 
 QString CHalvorinMouseDevice::KeyName(std::uint16_t key) const
@@ -145,19 +219,6 @@ QString CHalvorinMouseDevice::KeyName(std::uint16_t key) const
     if (key >= kMouseButtons)
         return CHalvorinUSBDevice::KeyName(key);
     return CResourceManager::GetInstance().GetText(QString::fromLatin1(kButtonNameKeys[key]));
-}
-
-void CHalvorinMouseDevice::BindNestedButtons()
-{
-    CSelectPanelUI* panel = GetSelectPanel();
-    if (!panel)
-        return;
-    for (CDeviceKeyButtonUI* button : panel->findChildren<CDeviceKeyButtonUI*>()) {
-        const std::optional<q31::controls::IndexedName> split = q31::controls::SplitIndexedName(button->objectName());
-        if (split && split->prefix == QLatin1String("key_") && split->number >= 0 &&
-            split->number < int(m_keyButtons.size()))
-            m_keyButtons[std::size_t(split->number)] = button;
-    }
 }
 
 void CHalvorinMouseDevice::SelectKey(int index)
@@ -270,8 +331,8 @@ int CHalvorinMouseDevice::CreatePage()
     const int created = CHalvorinUSBDevice::CreatePage();
     SetUpLightEditor(kKindNumber, kKindMouse);
     SetUpKeyEditor(q31::keys::Page::Mouse, MacroNames());
-    BindNestedButtons();
     BindShootEditor();
+    BindLogo();
     ShowSettingsTab(0);
     return created;
 }

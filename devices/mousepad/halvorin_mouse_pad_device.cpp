@@ -6,6 +6,9 @@
 #include "hid/hid_catalogue.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
+#include "ui/control_text.h"
+
+#include <QLabel>
 
 using namespace q31::devices;
 
@@ -23,7 +26,21 @@ int CHalvorinMousePadDevice::CreatePage()
 {
     const int created = CHalvorinUSBDevice::CreatePage();
     SetUpLightEditor(kKindNumber, kKindMousePad);
+    ShowDirectionAsPictureOnly();
     return created;
+}
+
+void CHalvorinMousePadDevice::ShowDirectionAsPictureOnly()
+{
+    if (auto* label = findChild<QLabel*>(QStringLiteral("light_direction_label"))) {
+        label->setWordWrap(true);
+        q31::ui::SetTextId(label, QStringLiteral("pad_light_direction_text"));
+        q31::ui::SetTextId(label, QStringLiteral("pad_light_direction_tip"), "toolTip");
+    }
+    for (const char* option : {"deng_FXL_check", "deng_FXR_check"}) {
+        if (auto* control = findChild<QWidget*>(QLatin1String(option)))
+            q31::ui::SetTextId(control, QStringLiteral("pad_light_direction_tip"), "toolTip");
+    }
 }
 
 void CHalvorinMousePadDevice::OnActivated()

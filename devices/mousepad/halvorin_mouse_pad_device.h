@@ -51,6 +51,8 @@ signals:
     void PageRefreshed();
 
 private:
+    // The pad keeps its own direction byte: the editor's direction turns the picture only, and says so.
+    void ShowDirectionAsPictureOnly();
     void TakeRecord(const q31::devices::PadRecordFetch& fetch);
     void StartPreviewThread();
     void StepPreview();

@@ -49,7 +49,7 @@ TEST(NotifyRoutes, PalettesAndLightSelectionPanelsBelongToTheLightingEditors)
 TEST(NotifyRoutes, OnlyControlNotificationsGoToOwners)
 {
     for (const char* type : {"click", "selectchanged", "valuechanged", "movevaluechanged", "itemselect", "itemclick",
-                             "textchanged", "killfocus", "colorchanged", "click_select_end"})
+                             "textchanged", "killfocus", "colorchanged", "colorpicked", "click_select_end"})
         EXPECT_TRUE(IsRoutedNotification(QString::fromLatin1(type))) << type;
     for (const char* type : {"windowinit", "windowsize", "timer", "msenter", "msleave", "Click", ""})
         EXPECT_FALSE(IsRoutedNotification(QString::fromLatin1(type))) << type;

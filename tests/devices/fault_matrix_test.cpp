@@ -45,7 +45,7 @@ constexpr int kRightButton = 1;
 constexpr int kForwardButton = 3;
 constexpr FunctionCode kSpaceCode{keys::kKeyboardKey, 0x00, 0x2C};
 constexpr sim::Region kRegions[] = {sim::Region::KeyMap, sim::Region::Parameters, sim::Region::Macros,
-                                     sim::Region::ShootData};
+                                     sim::Region::ShootData, sim::Region::ColourPages};
 
 struct FaultRow {
     const char* name;
@@ -172,11 +172,13 @@ void Switch(Device& page)
     page.ApplyProfileToDevice();
 }
 
+// Every byte given: the record does not depend on what a settings read took in before.
+constexpr LightSettings kSomeLighting{3, 2, 1, 0, 0, 0x20, 0x40, 0x60, 0, 0, 0, 0, 0, 3};
+constexpr LightSettings kCustomColours{devices::kCustomColourMode, 4, 1, 0, 0, 0x20, 0x40, 0x60, 0, 0, 0, 0, 0, 3};
+
 template <class Device>
-void ChangeLighting(Device& page)
+void ChangeLighting(Device& page, const LightSettings& light = kSomeLighting)
 {
-    // Every byte given: the record does not depend on what a settings read took in before.
-    const LightSettings light{3, 2, 1, 0, 0, 0x20, 0x40, 0x60, 0, 0, 0, 0, 0, 3};
     const LightWords words = PackLightWords(light);
     page.SetLightSettings(words[0], words[1], words[2], words[3]);
     page.SaveProfile();
@@ -212,6 +214,21 @@ const std::vector<ActionRow<CHalvorinKeyboardDevice>>& KeyboardActions()
          }},
         {"Lighting", [](CHalvorinKeyboardDevice& page) { ChangeLighting(page); }},
         {"PollingRate", [](CHalvorinKeyboardDevice& page) { page.SetPollingRate(2); }},
+        {"PaintKey",
+         [](CHalvorinKeyboardDevice& page) {
+             ChangeLighting(page, kCustomColours);
+             page.PaintCustomKey(kKeyQ);
+         }},
+        {"CustomGroup",
+         [](CHalvorinKeyboardDevice& page) {
+             ChangeLighting(page, kCustomColours);
+             page.SelectCustomGroup(2);
+         }},
+        {"AllOn",
+         [](CHalvorinKeyboardDevice& page) {
+             ChangeLighting(page, kCustomColours);
+             page.FillCustomGroup(true);
+         }},
     };
     return actions;
 }

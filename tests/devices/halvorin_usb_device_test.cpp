@@ -51,7 +51,7 @@ protected:
     PageBuilder builder;
 };
 
-TEST_F(DevicePageTest, BindsKeyAndLightButtonsOfTheSelectPanel)
+TEST_F(DevicePageTest, BindsKeyAndLightButtonsWhereverTheSelectPanelNestsThem)
 {
     const QString panel =
         "<widget class=\"QWidget\" name=\"picture\"><widget class=\"SelectPanel\" name=\"device_key_light\">" +
@@ -68,7 +68,9 @@ TEST_F(DevicePageTest, BindsKeyAndLightButtonsOfTheSelectPanel)
     EXPECT_EQ(page->GetSelectPanel()->objectName(), "device_key_light");
     ASSERT_NE(page->GetKeyButton(0), nullptr);
     EXPECT_EQ(page->GetKeyButton(0)->objectName(), "key_0");
-    EXPECT_EQ(page->GetKeyButton(1), nullptr);  // only nested deeper, or outside the panel
+    // Nested deeper counts, outside the panel does not.
+    ASSERT_NE(page->GetKeyButton(1), nullptr);
+    EXPECT_TRUE(page->GetSelectPanel()->isAncestorOf(page->GetKeyButton(1)));
     ASSERT_NE(page->GetKeyButton(2), nullptr);
     EXPECT_EQ(page->GetKeyButton(2)->objectName(), "KEY_2");
     EXPECT_EQ(page->GetKeyButton(3), nullptr);  // beyond the key count

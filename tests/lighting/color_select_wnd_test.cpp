@@ -6,9 +6,11 @@
 #include "lighting/colour_option_file.h"
 #include "lighting/colour_slot_ui.h"
 #include "profiles/json_file.h"
+#include "tests/common/file_write_counter.h"
 #include "tests/common/temp_folder.h"
 #include "tests/lighting/colour_dialog_driver.h"
 #include "ui/button_ui.h"
+#include "ui/color_palette_ui.h"
 #include "ui/control_look.h"
 #include "ui/resource_manager.h"
 
@@ -16,6 +18,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +141,36 @@ TEST_F(ColourDialogTest, AnEmptySlotPickedBeforeAPresetKeepsThePresetsColour)
     EXPECT_EQ(Preview()->GetBkColor(), kRed);
     EXPECT_EQ(Text("color_edit_r"), QStringLiteral("255"));
     EXPECT_EQ(reopened.GetCurrentColour(), 0xFF0000FFu);
+}
+
+TEST_F(ColourDialogTest, ADraggedColourFillsTheSlotAtMostEvery250MsAndEndsWithTheLastColour)
+{
+    Show(0xFF102030);
+    Click(QStringLiteral("collect_color_option_5"));
+    auto* palette = Find<CColorPaletteUI>(QStringLiteral("Pallet"));
+    ASSERT_NE(palette, nullptr);
+    FileWriteCounter writes(ColourOptionFilePath());
+    const auto mouse = [palette](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, palette->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(palette, &event);
+    };
+    QElapsedTimer dragging;
+    dragging.start();
+    const int y = palette->height() / 3;
+    mouse(QEvent::MouseButtonPress, QPoint(1, y), Qt::LeftButton);
+    constexpr int kSteps = 50;
+    for (int step = 1; step <= kSteps; ++step) {
+        mouse(QEvent::MouseMove, QPoint(1 + step * (palette->width() - 2) / kSteps, y), Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    // Before the button is let go the last colour may still be owed; then it is written.
+    mouse(QEvent::MouseButtonRelease, QPoint(palette->width() - 1, y), Qt::NoButton);
+    const int written = writes.Count();
+    EXPECT_GE(written, 2);
+    EXPECT_LE(written, 1 + int(dragging.elapsed() / 250) + 1) << dragging.elapsed() << " ms";
+    EXPECT_LT(written, kSteps / 4);
+    EXPECT_EQ(StoredSlot(5)["color"].asString(), ColourHexText(palette->GetSelectColor()).toStdString());
+    EXPECT_EQ(Slot(5)->GetBkColor(), palette->GetSelectColor());
 }
 
 TEST_F(ColourDialogTest, ASlotWithoutAHexadecimalColourStaysEmpty)

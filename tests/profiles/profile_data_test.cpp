@@ -124,6 +124,24 @@ TEST_F(ProfileDataTest, LightListMarksZonesInUse)
     EXPECT_EQ(zones[1], (LightSettings{2, 3, 4, 1, 0, 1, 2, 3, 0, 0, 1, 0, 0, 0}));
 }
 
+TEST_F(ProfileDataTest, PerLightEffectsComeFromTheDefaultDocumentWhateverTheProfileHolds)
+{
+    WriteProfile("default", ParseText(R"({"LightList":[
+        {"LEDREGMode":1,"LEDBrightness":4,"LEDSpeed":0,"red":9,"green":8,"blue":7}]})"));
+    // An imported profile that brings a list of its own.
+    auto data = Load<CBasicProfiledata>(WriteProfile("p", ParseText(R"({"LightList":[
+        {"LEDREGMode":4,"LEDBrightness":1,"LEDSpeed":2,"red":1,"green":2,"blue":3}, null]})")));
+    const auto zones = data.ReadDefaultLightList();
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0], (LightSettings{1, 4, 0, 0, 0, 9, 8, 7, 0, 0, 1, 0, 0, 0}));
+    // Reading it changes neither document.
+    EXPECT_EQ(data.ReadLightList().size(), 2u);
+    CBasicProfiledata without;
+    EXPECT_TRUE(without.ReadDefaultLightList().empty());
+    without.SetDefaultDocumentPath(PathOf("missing.Json"));
+    EXPECT_TRUE(without.ReadDefaultLightList().empty());
+}
+
 TEST_F(ProfileDataTest, KeyAssignmentsAreSavedAndFactoryCodesKept)
 {
     auto data = Load<CBasicProfiledata>(WriteProfile("p", ParseText(R"({"KeyList":[
