@@ -254,11 +254,13 @@ bool HandleLightingNotify(const TNotifyUI& msg)
     return true;
 }
 
-void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied)
+void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied,
+                       LightKept kept)
 {
     const LightWords words = PackLightWords(light);
     device.SetLightSettings(words[0], words[1], words[2], words[3]);
-    device.SaveProfile();
+    if (kept == LightKept::InProfile)
+        device.SaveProfile();
     device.ApplyProfile();
     if (applied)
         applied();
