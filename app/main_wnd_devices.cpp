@@ -218,6 +218,7 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     const int pageIndex = m_deviceSwitch->addWidget(device);
     m_devices[option.kindIndex].push_back(device);
     m_sameMode->AddDevice(*device);
+    m_sdkServer->AddDevice(*device);
 
     if (auto* layout = qobject_cast<CContainerUI*>(m_selectLayout))
         layout->Add(entry);

@@ -55,7 +55,7 @@ bool TakesLiveColours(CHalvorinUSBDevice& device, int kind)
 
 CSdkServerOwner::CSdkServerOwner(Devices devices, Shown shown)
     : m_devices(std::move(devices)), m_shown(std::move(shown)),
-      m_server(*this, [this] { Post([this] { StatusChanged(); }); })
+      m_server(*this, [this] { PostToThreadOf(&m_context, [this] { StatusChanged(); }); })
 {
 }
 
@@ -84,6 +84,25 @@ bool CSdkServerOwner::ApplySettings()
     return listening;
 }
 
+void CSdkServerOwner::AddDevice(CHalvorinUSBDevice& device)
+{
+    QObject::connect(&device, &CHalvorinUSBDevice::PageReadsEnded, &m_context,
+                     [this, page = &device] { OnPageRead(*page); });
+}
+
+void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
+{
+    const auto waiting = m_waiting.find(&device);
+    if (waiting != m_waiting.end()) {
+        const std::vector<std::function<void()>> changes = std::move(waiting->second);
+        m_waiting.erase(waiting);
+        for (const auto& change : changes)
+            change();
+    }
+    // PublishDevices also pauses the effect again of a device held in Direct that a re-read let go.
+    PublishDevices();
+}
+
 void CSdkServerOwner::PublishDevices()
 {
     std::vector<HostedController> controllers;
@@ -91,9 +110,13 @@ void CSdkServerOwner::PublishDevices()
         const std::vector<CHalvorinUSBDevice*> devices = m_devices(kind);
         for (std::size_t place = 0; place < devices.size() && place < std::size_t(kKindStride); ++place) {
             CHalvorinUSBDevice& device = *devices[place];
-            if (!m_shown(device) || !device.CommandLink().IsOpen())
-                continue;
             const int key = kind * kKindStride + int(place);
+            if (!m_shown(device) || !device.CommandLink().IsOpen()) {
+                // What a client held is the profile's again.
+                m_waiting.erase(&device);
+                Release(key);
+                continue;
+            }
             const auto held = m_held.find(key);
             const bool direct = held != m_held.end() && held->second.direct;
             if (direct)
@@ -125,69 +148,72 @@ void CSdkServerOwner::Stop(int waitMs)
 
 void CSdkServerOwner::TakeDirect(int key, const std::string& client)
 {
-    Post([this, key, client] {
-        CHalvorinUSBDevice* device = DeviceOf(key);
-        if (!device || !TakesLiveColours(*device, KindOf(key)))
+    OnDevice(key, [this, key, client](CHalvorinUSBDevice& device) {
+        if (!TakesLiveColours(device, KindOf(key)))
             return;
-        Held& held = Hold(key, *device, client);
+        Held& held = Hold(key, device, client);
         held.direct = true;
-        device->CommandLink().SetEffectPause(true);
+        device.CommandLink().SetEffectPause(true);
         if (KindOf(key) == kKindKeyboard) {
             LightSettings light = held.profile;
             light[devices::kSettingEffect] = devices::kKeyboardModeLevelColour;
-            StoreAndSendLight(*device, light, {}, LightKept::ForNow);
+            StoreAndSendLight(device, light, {}, LightKept::ForNow);
         }
     });
 }
 
 void CSdkServerOwner::ShowColours(int key, const std::vector<SdkColour>& colours)
 {
-    Post([this, key, colours] {
-        CHalvorinUSBDevice* device = DeviceOf(key);
+    OnDevice(key, [this, key, colours](CHalvorinUSBDevice& device) {
         const auto held = m_held.find(key);
-        if (!device || held == m_held.end() || !held->second.direct)
+        if (held == m_held.end() || !held->second.direct)
             return;
         for (std::size_t i = 0; i < colours.size(); ++i)
-            device->SetDevedOzirav(int(i), devices::PackLightRecord({RedOf(colours[i]), GreenOf(colours[i]),
-                                                                     BlueOf(colours[i]), 0xFF}));
+            device.SetDevedOzirav(int(i), devices::PackLightRecord({RedOf(colours[i]), GreenOf(colours[i]),
+                                                                    BlueOf(colours[i]), 0xFF}));
     });
 }
 
 void CSdkServerOwner::RunMode(int key, int, const SdkMode& mode, bool save, const std::string& client)
 {
-    Post([this, key, mode, save, client] {
-        CHalvorinUSBDevice* device = DeviceOf(key);
-        if (!device)
-            return;
+    OnDevice(key, [this, key, mode, save, client](CHalvorinUSBDevice& device) {
         const auto held = m_held.find(key);
-        const LightSettings base = held != m_held.end() ? held->second.profile : device->GetLightSettingsBytes();
+        const LightSettings base = held != m_held.end() ? held->second.profile : device.GetLightSettingsBytes();
         const auto light = LightOfMode(mode, KindOf(key), base);
         if (!light)
             return;
-        device->CommandLink().SetEffectPause(false);
-        if (save) {
-            // The mode is the profile's now: nothing to give back, and the editor shows it.
-            m_held.erase(key);
-            ShowController(*device, {});
-            StoreAndSendLight(*device, *light);
-            const LightWords words = PackLightWords(*light);
-            if (CLightControlUI* editor = device->LightEditor())
-                editor->ShowLightSettings(words[0], words[1], words[2], words[3]);
+        device.CommandLink().SetEffectPause(false);
+        if (!save) {
+            Hold(key, device, client).direct = false;
+            StoreAndSendLight(device, *light, {}, LightKept::ForNow);
             return;
         }
-        Hold(key, *device, client).direct = false;
-        StoreAndSendLight(*device, *light, {}, LightKept::ForNow);
+        // The mode is the profile's now: nothing to give back, and the editor shows it.
+        m_held.erase(key);
+        ShowController(device, {});
+        StoreAndSendLight(device, *light);
+        const LightWords words = PackLightWords(*light);
+        if (CLightControlUI* editor = device.LightEditor())
+            editor->ShowLightSettings(words[0], words[1], words[2], words[3]);
     });
 }
 
 void CSdkServerOwner::GiveBack(int key)
 {
-    Post([this, key] { Release(key); });
+    OnDevice(key, [this, key](CHalvorinUSBDevice&) { Release(key); });
 }
 
-void CSdkServerOwner::Post(std::function<void()> call)
+void CSdkServerOwner::OnDevice(int key, std::function<void(CHalvorinUSBDevice&)> change)
 {
-    PostToThreadOf(&m_context, std::move(call));
+    PostToThreadOf(&m_context, [this, key, change = std::move(change)] {
+        CHalvorinUSBDevice* device = DeviceOf(key);
+        if (!device)
+            return;
+        if (device->IsPageReadPending())
+            m_waiting[device].push_back([device, change] { change(*device); });
+        else
+            change(*device);
+    });
 }
 
 CHalvorinUSBDevice* CSdkServerOwner::DeviceOf(int key) const
@@ -213,12 +239,16 @@ void CSdkServerOwner::Release(int key)
     if (held == m_held.end())
         return;
     const LightSettings profile = held->second.profile;
+    // Direct on a device other than the keyboard wrote nothing of its settings.
+    const bool written = !held->second.direct || KindOf(key) == kKindKeyboard;
     m_held.erase(held);
     CHalvorinUSBDevice* device = DeviceOf(key);
     if (!device)
         return;
     ShowController(*device, {});
     device->CommandLink().SetEffectPause(false);
+    if (!written)
+        return;
     if (device->CommandLink().IsOpen()) {
         StoreAndSendLight(*device, profile, {}, LightKept::ForNow);
         return;

@@ -41,9 +41,13 @@ public:
     // The settings from the file again: starts, moves or stops the server.
     // True while it listens.
     bool ApplySettings();
+    // A device object, as it is made. A client's change waits for the page's
+    // reads to come back, so that no read takes what the client set for the
+    // profile's own; after each read the list is published again.
+    void AddDevice(CHalvorinUSBDevice& device);
     // The shown devices changed: the clients get the new list. Also takes the
     // devices a client holds in Direct out of their effect again, should
-    // something have let them go.
+    // something have let them go, and lets go of those no longer shown.
     void PublishDevices();
     // Stops the server; what clients changed goes back to the profiles, and
     // the devices' workers get up to waitMs to write it.
@@ -66,7 +70,10 @@ private:
         bool direct = false;
     };
 
-    void Post(std::function<void()> call);
+    // On the window's thread: change runs on the device of the key, at once or,
+    // while its page reads, when they have come back.
+    void OnDevice(int key, std::function<void(CHalvorinUSBDevice&)> change);
+    void OnPageRead(CHalvorinUSBDevice& device);
     CHalvorinUSBDevice* DeviceOf(int key) const;
     Held& Hold(int key, CHalvorinUSBDevice& device, const std::string& client);
     void Release(int key);
@@ -78,6 +85,8 @@ private:
     Shown m_shown;
     QObject m_context;
     std::map<int, Held> m_held;
+    // Clients' changes waiting for a device's page reads.
+    std::map<const CHalvorinUSBDevice*, std::vector<std::function<void()>>> m_waiting;
     std::function<void()> m_statusChanged;
     sdk_server::CSdkServer m_server;
 };
