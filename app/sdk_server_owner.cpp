@@ -46,6 +46,13 @@ std::vector<EffectEntry> EffectsOf(const CHalvorinUSBDevice& device, int kind)
     return effects;
 }
 
+// The keyboard and the mouse take their settings from the device when they
+// connect: until that read is back, what they hold is not yet their profile's.
+bool ReadsOnConnect(int kind)
+{
+    return kind == kKindKeyboard || kind == kKindMouse;
+}
+
 bool TakesLiveColours(CHalvorinUSBDevice& device, int kind)
 {
     return !device.CommandLink().IsReceiverMode() || kind == kKindHeadset;
@@ -92,6 +99,8 @@ void CSdkServerOwner::AddDevice(CHalvorinUSBDevice& device)
 
 void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
 {
+    if (device.CommandLink().IsOpen())
+        m_read.insert(&device);
     const auto waiting = m_waiting.find(&device);
     if (waiting != m_waiting.end()) {
         const std::vector<std::function<void()>> changes = std::move(waiting->second);
@@ -111,12 +120,16 @@ void CSdkServerOwner::PublishDevices()
         for (std::size_t place = 0; place < devices.size() && place < std::size_t(kKindStride); ++place) {
             CHalvorinUSBDevice& device = *devices[place];
             const int key = kind * kKindStride + int(place);
+            if (!device.CommandLink().IsOpen())
+                m_read.erase(&device);
             if (!m_shown(device) || !device.CommandLink().IsOpen()) {
                 // What a client held is the profile's again.
                 m_waiting.erase(&device);
                 Release(key);
                 continue;
             }
+            if (ReadsOnConnect(kind) && !m_read.count(&device))
+                continue;
             const auto held = m_held.find(key);
             const bool direct = held != m_held.end() && held->second.direct;
             if (direct)

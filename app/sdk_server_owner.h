@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,8 @@ public:
     // The settings from the file again: starts, moves or stops the server.
     // True while it listens.
     bool ApplySettings();
-    // A device object, as it is made. A client's change waits for the page's
+    // A device object, as it is made. The keyboard and the mouse are offered
+    // once their page has read them; a client's change waits for the page's
     // reads to come back, so that no read takes what the client set for the
     // profile's own; after each read the list is published again.
     void AddDevice(CHalvorinUSBDevice& device);
@@ -85,7 +87,8 @@ private:
     Shown m_shown;
     QObject m_context;
     std::map<int, Held> m_held;
-    // Clients' changes waiting for a device's page reads.
+    // Devices read since their link opened; clients' changes waiting for a device's page reads.
+    std::set<const CHalvorinUSBDevice*> m_read;
     std::map<const CHalvorinUSBDevice*, std::vector<std::function<void()>>> m_waiting;
     std::function<void()> m_statusChanged;
     sdk_server::CSdkServer m_server;

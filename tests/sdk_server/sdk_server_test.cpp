@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <mutex>
 
@@ -21,44 +15,6 @@ namespace {
 
 using testing::CRecordingHost;
 using testing::TestController;
-
-class CTestClient {
-public:
-    explicit CTestClient(std::uint16_t port) : m_fd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    }
-    ~CTestClient() { ::close(m_fd); }
-    void Send(const Bytes& bytes) { ASSERT_EQ(send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
-    // The next packet; none when the server closed the connection or said nothing for 5 s.
-    std::optional<Packet> Receive()
-    {
-        Packet packet;
-        for (;;) {
-            const auto status = m_reader.Next(packet);
-            if (status == CPacketReader::Status::Complete)
-                return packet;
-            if (status == CPacketReader::Status::Malformed)
-                return std::nullopt;
-            pollfd fd{m_fd, POLLIN, 0};
-            if (poll(&fd, 1, 5000) != 1)
-                return std::nullopt;
-            std::uint8_t buffer[4096];
-            const ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return std::nullopt;
-            m_reader.Feed(buffer, std::size_t(got));
-        }
-    }
-
-private:
-    int m_fd;
-    CPacketReader m_reader;
-};
 
 // Waits for the server's status to satisfy a condition.
 class CStatusWatch {
@@ -97,7 +53,7 @@ TEST(SdkServer, ListensOnLoopbackAndListsItsClientsByName)
     EXPECT_TRUE(status.listening);
     ASSERT_NE(status.port, 0);
 
-    CTestClient client(status.port);
+    testing::CSdkTestClient client(status.port);
     client.Send(EncodePacket(0, PacketId::RequestProtocolVersion, U32(4)));
     client.Send(EncodePacket(0, PacketId::SetClientName, {'f', 'x', 0}));
     client.Send(EncodePacket(0, PacketId::RequestControllerData, U32(4)));
@@ -139,8 +95,8 @@ TEST(SdkServer, AMalformedClientIsLetGoAndWhatItTookGivenBack)
     CSdkServer server(host, [&] { watch.Changed(); });
     server.SetControllers({{3, TestController(6)}});
     ASSERT_TRUE(server.Start(0));
-    CTestClient bad(server.Status().port);
-    CTestClient good(server.Status().port);
+    testing::CSdkTestClient bad(server.Status().port);
+    testing::CSdkTestClient good(server.Status().port);
     bad.Send(EncodePacket(0, PacketId::SetCustomMode));
     ASSERT_TRUE(watch.WaitFor(server, [](const SdkServerStatus& s) { return s.clients.size() == 2; }));
     bad.Send({'X', 'X', 'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
