@@ -170,7 +170,7 @@ void CSdkServerOwner::TakeDirect(int key, const std::string& client)
         if (KindOf(key) == kKindKeyboard) {
             LightSettings light = held.profile;
             light[devices::kSettingEffect] = devices::kKeyboardModeLevelColour;
-            StoreAndSendLight(device, light, {}, LightKept::ForNow);
+            SendForNow(held, device, light);
         }
     });
 }
@@ -197,8 +197,9 @@ void CSdkServerOwner::RunMode(int key, int, const SdkMode& mode, bool save, cons
             return;
         device.CommandLink().SetEffectPause(false);
         if (!save) {
-            Hold(key, device, client).direct = false;
-            StoreAndSendLight(device, *light, {}, LightKept::ForNow);
+            Held& held = Hold(key, device, client);
+            held.direct = false;
+            SendForNow(held, device, *light);
             return;
         }
         // The mode is the profile's now: nothing to give back, and the editor shows it.
@@ -240,10 +241,17 @@ CHalvorinUSBDevice* CSdkServerOwner::DeviceOf(int key) const
 
 CSdkServerOwner::Held& CSdkServerOwner::Hold(int key, CHalvorinUSBDevice& device, const std::string& client)
 {
-    Held& held = m_held.try_emplace(key, Held{device.GetLightSettingsBytes(), client, false}).first->second;
+    const LightSettings now = device.GetLightSettingsBytes();
+    Held& held = m_held.try_emplace(key, Held{now, now, client, false}).first->second;
     held.client = client;
     ShowController(device, client);
     return held;
+}
+
+void CSdkServerOwner::SendForNow(Held& held, CHalvorinUSBDevice& device, const LightSettings& light)
+{
+    StoreAndSendLight(device, light, {}, LightKept::ForNow);
+    held.sent = device.GetLightSettingsBytes();
 }
 
 void CSdkServerOwner::Release(int key)
@@ -251,16 +259,19 @@ void CSdkServerOwner::Release(int key)
     const auto held = m_held.find(key);
     if (held == m_held.end())
         return;
-    const LightSettings profile = held->second.profile;
-    // Direct on a device other than the keyboard wrote nothing of its settings.
-    const bool written = !held->second.direct || KindOf(key) == kKindKeyboard;
+    const Held released = held->second;
+    const LightSettings& profile = released.profile;
     m_held.erase(held);
     CHalvorinUSBDevice* device = DeviceOf(key);
     if (!device)
         return;
     ShowController(*device, {});
-    device->CommandLink().SetEffectPause(false);
-    if (!written)
+    // Direct on a device other than the keyboard wrote nothing of its settings;
+    // an edit of the user's since the client's last change stands.
+    const bool edited = device->GetLightSettingsBytes() != released.sent;
+    if (!edited)
+        device->CommandLink().SetEffectPause(false);
+    if (edited || released.sent == profile)
         return;
     if (device->CommandLink().IsOpen()) {
         StoreAndSendLight(*device, profile, {}, LightKept::ForNow);

@@ -68,6 +68,9 @@ private:
     // A device whose lighting a client changed: the profile's settings to go back to.
     struct Held {
         LightSettings profile{};
+        // What the device held after the client's last change: anything else
+        // since is the user's own edit, which stands.
+        LightSettings sent{};
         std::string client;
         bool direct = false;
     };
@@ -78,6 +81,8 @@ private:
     void OnPageRead(CHalvorinUSBDevice& device);
     CHalvorinUSBDevice* DeviceOf(int key) const;
     Held& Hold(int key, CHalvorinUSBDevice& device, const std::string& client);
+    // Sends the client's light settings, kept in memory only.
+    void SendForNow(Held& held, CHalvorinUSBDevice& device, const LightSettings& light);
     void Release(int key);
     // The page's line that names the client, under the status line; none gives it up.
     void ShowController(CHalvorinUSBDevice& device, const std::string& client);

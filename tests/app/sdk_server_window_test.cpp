@@ -78,6 +78,38 @@ protected:
     {
         return client.Receive(kWaitMs, [] { QTest::qWait(5); });
     }
+    // A client named "page" that waits until both devices are offered.
+    std::unique_ptr<CSdkTestClient> Connect()
+    {
+        auto client = std::make_unique<CSdkTestClient>(m_port);
+        client->Send(EncodePacket(0, PacketId::RequestProtocolVersion, U32(4)));
+        EXPECT_TRUE(Answer(*client));
+        client->Send(EncodePacket(0, PacketId::SetClientName, {'p', 'a', 'g', 'e', 0}));
+        // Both devices come once their pages have read them.
+        std::uint32_t count = 0;
+        for (int tries = 0; tries < 100 && count < 2; ++tries) {
+            client->Send(EncodePacket(0, PacketId::RequestControllerCount));
+            const auto answer = Answer(*client);
+            if (!answer)
+                break;
+            if (answer->id == std::uint32_t(PacketId::RequestControllerCount))
+                count = DecodeU32(answer->body).value_or(0);
+            QTest::qWait(50);
+        }
+        EXPECT_EQ(count, 2u);
+        return client;
+    }
+    // Controller 0 is the keyboard: the keyboards come first.
+    static void KeyboardDirect(CSdkTestClient& client)
+    {
+        client.Send(EncodePacket(0, PacketId::SetCustomMode));
+        CByteWriter leds;
+        leds.U32(2 + 4 * 126);
+        leds.U16(126);
+        for (int i = 0; i < 126; ++i)
+            leds.U32(MakeColour(0x40, 0x80, 0xC0));
+        client.Send(EncodePacket(0, PacketId::UpdateLeds, leds.Take()));
+    }
 
     std::uint16_t m_port = 0;
 };
@@ -92,32 +124,9 @@ TEST_F(SdkServerWindowTest, DirectFromAClientReachesTheKeyboardAndNamesTheClient
     ASSERT_NE(keyboard, nullptr);
     const std::uint8_t profileMode = KeyboardMode();
 
-    auto owned = std::make_unique<CSdkTestClient>(m_port);
-    CSdkTestClient& client = *owned;
-    client.Send(EncodePacket(0, PacketId::RequestProtocolVersion, U32(4)));
-    ASSERT_TRUE(Answer(client));
-    client.Send(EncodePacket(0, PacketId::SetClientName, {'p', 'a', 'g', 'e', 0}));
-    // Both devices come once their pages have read them.
-    std::uint32_t count = 0;
-    for (int tries = 0; tries < 100 && count < 2; ++tries) {
-        client.Send(EncodePacket(0, PacketId::RequestControllerCount));
-        const auto answer = Answer(client);
-        ASSERT_TRUE(answer);
-        if (answer->id == std::uint32_t(PacketId::RequestControllerCount))
-            count = DecodeU32(answer->body).value_or(0);
-        QTest::qWait(50);
-    }
-    ASSERT_EQ(count, 2u);
+    auto client = Connect();
     const auto files = UserFiles();
-
-    // Controller 0 is the keyboard: the keyboards come first.
-    client.Send(EncodePacket(0, PacketId::SetCustomMode));
-    CByteWriter leds;
-    leds.U32(2 + 4 * 126);
-    leds.U16(126);
-    for (int i = 0; i < 126; ++i)
-        leds.U32(MakeColour(0x40, 0x80, 0xC0));
-    client.Send(EncodePacket(0, PacketId::UpdateLeds, leds.Take()));
+    KeyboardDirect(*client);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return KeyboardMode() == kLevelColourMode; }, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -132,7 +141,7 @@ TEST_F(SdkServerWindowTest, DirectFromAClientReachesTheKeyboardAndNamesTheClient
     EXPECT_FALSE(window.DeviceOfKind(kKindMouse)->findChild<QLabel*>(QStringLiteral("device_sdk_client_line")));
 
     // The client goes: the profile's record again, nothing of it kept in the files.
-    owned.reset();
+    client.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return KeyboardMode() == profileMode; }, kWaitMs))
         << int(KeyboardMode()) << " instead of " << int(profileMode);
     EXPECT_FALSE(keyboard->CommandLink().EffectPause());
@@ -140,6 +149,19 @@ TEST_F(SdkServerWindowTest, DirectFromAClientReachesTheKeyboardAndNamesTheClient
     const auto after = UserFiles();
     for (const auto& [path, hash] : files)
         EXPECT_EQ(after.at(path), hash) << path.toStdString();
+}
+
+TEST_F(SdkServerWindowTest, ClosingQ31GivesTheKeyboardItsProfilesRecordBack)
+{
+    CMainWnd& window = OpenWindow(true);
+    ASSERT_TRUE(m_window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs));
+    const std::uint8_t profileMode = KeyboardMode();
+    auto client = Connect();
+    KeyboardDirect(*client);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KeyboardMode() == kLevelColourMode; }, kWaitMs));
+    m_window.reset();
+    EXPECT_EQ(KeyboardMode(), profileMode) << "written before the device workers stopped";
 }
 
 TEST_F(SdkServerWindowTest, TheSettingsWindowsSwitchStartsAndStopsTheServer)
