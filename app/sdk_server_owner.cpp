@@ -93,8 +93,9 @@ bool CSdkServerOwner::ApplySettings()
 
 void CSdkServerOwner::AddDevice(CHalvorinUSBDevice& device)
 {
+    // Queued: the page takes what it read after it says its reads have ended.
     QObject::connect(&device, &CHalvorinUSBDevice::PageReadsEnded, &m_context,
-                     [this, page = &device] { OnPageRead(*page); });
+                     [this, page = &device] { OnPageRead(*page); }, Qt::QueuedConnection);
 }
 
 void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
@@ -108,8 +109,25 @@ void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
         for (const auto& change : changes)
             change();
     }
+    KeepProfileFromReRead(device);
     // PublishDevices also pauses the effect again of a device held in Direct that a re-read let go.
     PublishDevices();
+}
+
+void CSdkServerOwner::KeepProfileFromReRead(CHalvorinUSBDevice& device)
+{
+    for (const auto& [key, held] : m_held) {
+        if (DeviceOf(key) != &device || !held.direct || KindOf(key) != kKindKeyboard ||
+            device.GetLightSettingsBytes() == held.profile)
+            continue;
+        // A re-read took the Direct record from the keyboard into the profile file: the profile's own back in it.
+        const LightWords profile = PackLightWords(held.profile);
+        device.SetLightSettings(profile[0], profile[1], profile[2], profile[3]);
+        device.SaveProfile();
+        const LightWords sent = PackLightWords(held.sent);
+        device.SetLightSettings(sent[0], sent[1], sent[2], sent[3]);
+        return;
+    }
 }
 
 void CSdkServerOwner::PublishDevices()
@@ -131,7 +149,12 @@ void CSdkServerOwner::PublishDevices()
             if (ReadsOnConnect(kind) && !m_read.count(&device))
                 continue;
             const auto held = m_held.find(key);
-            const bool direct = held != m_held.end() && held->second.direct;
+            bool direct = held != m_held.end() && held->second.direct;
+            // Gone over to its receiver, it takes no colours: the profile's lighting again.
+            if (direct && !TakesLiveColours(device, kind)) {
+                Release(key);
+                direct = false;
+            }
             if (direct)
                 device.CommandLink().SetEffectPause(true);
             controllers.push_back({key, DescribeDevice({kind, !TakesLiveColours(device, kind), direct,
@@ -181,6 +204,11 @@ void CSdkServerOwner::ShowColours(int key, const std::vector<SdkColour>& colours
         const auto held = m_held.find(key);
         if (held == m_held.end() || !held->second.direct)
             return;
+        // The user has changed the lighting since: the lights are the user's again.
+        if (device.GetLightSettingsBytes() != held->second.sent) {
+            Release(key);
+            return;
+        }
         for (std::size_t i = 0; i < colours.size(); ++i)
             device.SetDevedOzirav(int(i), devices::PackLightRecord({RedOf(colours[i]), GreenOf(colours[i]),
                                                                     BlueOf(colours[i]), 0xFF}));

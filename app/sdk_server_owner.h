@@ -79,6 +79,8 @@ private:
     // while its page reads, when they have come back.
     void OnDevice(int key, std::function<void(CHalvorinUSBDevice&)> change);
     void OnPageRead(CHalvorinUSBDevice& device);
+    // The keyboard read again while held in Direct has stored the Direct record as its profile's.
+    void KeepProfileFromReRead(CHalvorinUSBDevice& device);
     CHalvorinUSBDevice* DeviceOf(int key) const;
     Held& Hold(int key, CHalvorinUSBDevice& device, const std::string& client);
     // Sends the client's light settings, kept in memory only.
