@@ -200,19 +200,39 @@ void CSdkServerOwner::TakeDirect(int key, const std::string& client)
 
 void CSdkServerOwner::ShowColours(int key, const std::vector<SdkColour>& colours)
 {
-    OnDevice(key, [this, key, colours](CHalvorinUSBDevice& device) {
-        const auto held = m_held.find(key);
-        if (held == m_held.end() || !held->second.direct)
+    {
+        // One call waits per device at most, with the newest colours: a client
+        // sending faster than the window paints cannot fill its queue.
+        std::lock_guard lock(m_colourMutex);
+        const bool waiting = m_newestColours.count(key);
+        m_newestColours[key] = colours;
+        if (waiting)
             return;
-        // The user has changed the lighting since: the lights are the user's again.
-        if (device.GetLightSettingsBytes() != held->second.sent) {
-            Release(key);
-            return;
+    }
+    PostToThreadOf(&m_context, [this, key] {
+        std::vector<SdkColour> colours;
+        {
+            std::lock_guard lock(m_colourMutex);
+            colours = std::move(m_newestColours[key]);
+            m_newestColours.erase(key);
         }
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            device.SetDevedOzirav(int(i), devices::PackLightRecord({RedOf(colours[i]), GreenOf(colours[i]),
-                                                                    BlueOf(colours[i]), 0xFF}));
+        OnDevice(key, [this, key, colours](CHalvorinUSBDevice& device) { ShowNow(key, device, colours); });
     });
+}
+
+void CSdkServerOwner::ShowNow(int key, CHalvorinUSBDevice& device, const std::vector<SdkColour>& colours)
+{
+    const auto held = m_held.find(key);
+    if (held == m_held.end() || !held->second.direct)
+        return;
+    // The user has changed the lighting since: the lights are the user's again.
+    if (device.GetLightSettingsBytes() != held->second.sent) {
+        Release(key);
+        return;
+    }
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        device.SetDevedOzirav(int(i), devices::PackLightRecord({RedOf(colours[i]), GreenOf(colours[i]),
+                                                                BlueOf(colours[i]), 0xFF}));
 }
 
 void CSdkServerOwner::RunMode(int key, int, const SdkMode& mode, bool save, const std::string& client)

@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ private:
     // while its page reads, when they have come back.
     void OnDevice(int key, std::function<void(CHalvorinUSBDevice&)> change);
     void OnPageRead(CHalvorinUSBDevice& device);
+    // The client's colours into the light records of a device it holds in Direct.
+    void ShowNow(int key, CHalvorinUSBDevice& device, const std::vector<sdk_server::SdkColour>& colours);
     // The keyboard read again while held in Direct has stored the Direct record as its profile's.
     void KeepProfileFromReRead(CHalvorinUSBDevice& device);
     CHalvorinUSBDevice* DeviceOf(int key) const;
@@ -98,6 +101,9 @@ private:
     std::set<const CHalvorinUSBDevice*> m_read;
     std::map<const CHalvorinUSBDevice*, std::vector<std::function<void()>>> m_waiting;
     std::function<void()> m_statusChanged;
+    // The newest colours of each device whose call to show them waits; the server's thread writes them.
+    std::mutex m_colourMutex;
+    std::map<int, std::vector<sdk_server::SdkColour>> m_newestColours;
     sdk_server::CSdkServer m_server;
 };
 
