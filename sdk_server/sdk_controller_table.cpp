@@ -17,10 +17,12 @@ void CControllerTable::Replace(std::vector<HostedController> controllers)
                                       [&](const ControllerEntry& e) { return e.device == entry.device; });
         if (old != m_entries.end() && old->controller.colours.size() == entry.controller.colours.size()) {
             entry.controller.colours = old->controller.colours;
-            entry.owner = old->owner;
-            if (old->owner && old->controller.modes.size() == entry.controller.modes.size()) {
+            // The owner stays while the device still shows the owner's mode; one
+            // the host has given back shows its profile's again.
+            if (old->owner && old->controller.modes.size() == entry.controller.modes.size() &&
+                old->controller.activeMode == entry.controller.activeMode) {
+                entry.owner = old->owner;
                 entry.controller.modes = old->controller.modes;
-                entry.controller.activeMode = old->controller.activeMode;
                 entry.profileModes = old->profileModes;
                 entry.profileMode = old->profileMode;
             }

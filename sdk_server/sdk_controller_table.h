@@ -24,7 +24,8 @@ struct ControllerEntry {
 
 class CControllerTable {
 public:
-    // A device that stays keeps the colours and the owner clients gave it.
+    // A device that stays keeps the colours clients gave it, and its owner
+    // while it still shows the owner's mode.
     void Replace(std::vector<HostedController> controllers);
     std::size_t Count() const;
     std::optional<ControllerEntry> At(std::size_t index) const;

@@ -217,13 +217,25 @@ TEST(SdkControllerTable, ADeviceThatStaysKeepsItsColoursAndOwner)
         entry.owner = 3;
         entry.controller.activeMode = 0;
     });
-    table.Replace({{9, TestController(4)}, {7, TestController(6)}});
+    // The host describes the device in Direct still.
+    SdkController direct = TestController(6);
+    direct.activeMode = 0;
+    table.Replace({{9, TestController(4)}, {7, direct}});
     ASSERT_EQ(table.Count(), 2u);
     EXPECT_EQ(table.At(1)->controller.colours[0], 5u);
     EXPECT_EQ(table.At(1)->controller.activeMode, 0);
     EXPECT_EQ(table.OwnerOf(7), 3);
     EXPECT_EQ(table.Release(3), std::vector<int>{7});
     EXPECT_EQ(table.At(1)->controller.activeMode, 1) << "the profile's mode again";
+
+    // A host that gave the device back describes its profile's mode: no owner any more.
+    table.Change(1, [](ControllerEntry& entry) {
+        entry.owner = 3;
+        entry.controller.activeMode = 0;
+    });
+    table.Replace({{7, TestController(6)}});
+    EXPECT_EQ(table.OwnerOf(7), 0);
+    EXPECT_EQ(table.At(0)->controller.activeMode, 1);
 }
 
 }  // namespace
