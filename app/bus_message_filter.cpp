@@ -37,6 +37,8 @@ std::optional<bus::BusDelivery> AcceptRegistered(bus::BusDelivery delivery, QStr
     };
     if (message == g_msgInstance || message == g_msgDeviceQuery)
         return delivery;  // the arguments are only logged
+    if (message == g_msgSdkServer)
+        return bus::BusDelivery{false, message, 0, 0, 0, {}};  // it carries nothing: the settings file does
     if (message == g_msgLightOwner || message == g_msgLightRequest)
         return OnOrOff(delivery.wParam, delivery.lParam) ? std::optional(delivery) : outOfRange();
     if (message == g_msgUpdateProgress) {

@@ -256,18 +256,18 @@ bool HandleLightingNotify(const TNotifyUI& msg)
     // The device leaves the same mode for its own lighting.
     device->CommandLink().SetEffectPause(false);
     const bool dragged = Is(msg, "colorchanged", "deng_Color_Pallet");
-    StoreAndSendLight(*device, light, *showStored, dragged ? ProfileSave::Throttled : ProfileSave::Now);
+    StoreAndSendLight(*device, light, *showStored, dragged ? LightKept::InProfileSoon : LightKept::InProfile);
     return true;
 }
 
 void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light, const std::function<void()>& applied,
-                       ProfileSave save)
+                       LightKept kept)
 {
     const LightWords words = PackLightWords(light);
     device.SetLightSettings(words[0], words[1], words[2], words[3]);
-    if (save == ProfileSave::Throttled)
+    if (kept == LightKept::InProfileSoon)
         device.SaveProfileSoon();
-    else
+    else if (kept == LightKept::InProfile)
         device.SaveProfile();
     device.ApplyProfile();
     if (applied)

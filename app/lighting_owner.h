@@ -36,13 +36,16 @@ void RegisterLightingOwner(CNotifyOwners& owners, std::function<void(CHalvorinUS
 // without an editor).
 bool HandleLightingNotify(const TNotifyUI& msg);
 
+// Whether the profile file keeps a lighting change, or only the device shows
+// it until the profile's own lighting is sent again. A dragged value (the
+// palette's colour) is kept at most every 250 ms; the preview and the device
+// still follow every step.
+enum class LightKept { InProfile, InProfileSoon, ForNow };
+
 // Steps 4 and 5 of every lighting change: the device stores the settings, the
 // profile keeps them, the device is sent them; applied runs between the
 // sending and the settings record, for editor updates that show what is stored.
-// A dragged value (the palette's colour) saves the profile at most every
-// 250 ms; the preview and the device still follow every step.
-enum class ProfileSave { Now, Throttled };
 void StoreAndSendLight(CHalvorinUSBDevice& device, const LightSettings& light,
-                       const std::function<void()>& applied = {}, ProfileSave save = ProfileSave::Now);
+                       const std::function<void()>& applied = {}, LightKept kept = LightKept::InProfile);
 
 }  // namespace q31::app

@@ -12,6 +12,7 @@
 #include "app/profile_owner.h"
 #include "app/registered_messages.h"
 #include "app/same_mode_owner.h"
+#include "app/sdk_server_owner.h"
 #include "app/skin_frame.h"
 #include "app/sound_owner.h"
 #include "app/settings_opener.h"
@@ -146,6 +147,10 @@ CMainWnd::CMainWnd()
     q31::app::RegisterLightingOwner(m_owners, [this](CHalvorinUSBDevice& device) { m_sameMode->StartSameMode(device); });
     m_gameEvents = std::make_unique<q31::app::CGameEventOwner>(m_owners, [this] { return CurrentDevice(); });
     m_settings = std::make_unique<q31::app::CSettingsOpener>(*this);
+    m_sdkServer = std::make_unique<q31::app::CSdkServerOwner>(
+        [this](int kind) { return DevicesOfKind(kind); },
+        [this](const CHalvorinUSBDevice& device) { return EntryOf(device) && EntryOf(device)->IsEntryVisible(); });
+    m_sdkServer->OnStatusChanged([this] { m_settings->ShowSdkStatus(); });
     m_macros = std::make_unique<q31::app::CMacroOwner>(*this);
     m_keySet = std::make_unique<q31::app::CKeySetOwner>(m_owners, m_macros->Hook());
     const q31::app::ProfilePrompts prompts = q31::app::DesktopProfilePrompts([this] { return GetHWND(); });
@@ -242,6 +247,7 @@ void CMainWnd::OnWindowInit()
     GetHWND()->hide();
     StartDiscovery();
     m_sameMode->Start();
+    m_sdkServer->ApplySettings();
     SetTimer(kTimerDpiSetup, kDpiSetupDelayMs);
     m_initialised = true;
 }
@@ -258,6 +264,8 @@ void CMainWnd::StopWorkers()
 {
     m_stopWorkers.Set();
     m_sameMode->Stop();
+    // Before the device workers stop: the profiles' lighting goes back to the devices clients had.
+    m_sdkServer->Stop(kWorkerStopMs);
     // Aborted, an exchange ends at once; a worker still running past its
     // bounded wait (logged) ends with its device.
     for (CHalvorinUSBDevice* device : AllDevices())
@@ -361,6 +369,8 @@ LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         SendDeviceTable();
         return 0;
     }
+    if (message == g_msgSdkServer)
+        return m_sdkServer->ApplySettings() ? 1 : 0;
     switch (message) {
     case UM_DEVICE_ARRIVAL:
         OnDeviceArrival(int(wParam));

@@ -29,6 +29,7 @@ namespace q31::app {
 class CGameEventOwner;
 class CMacroOwner;
 class CSameModeOwner;
+class CSdkServerOwner;
 class CKeySetOwner;
 class CProfileOwner;
 class CSettingsOpener;
@@ -84,6 +85,7 @@ public:
     CHalvorinUSBDevice* CurrentDevice() const;
     // Where the editors and windows around the pages register for what is theirs.
     q31::app::CNotifyOwners& NotifyOwners() { return m_owners; }
+    q31::app::CSdkServerOwner& SdkServer() { return *m_sdkServer; }
 
 private:
     // Start-up and shutdown.
@@ -193,6 +195,7 @@ private:
     std::unique_ptr<q31::app::CProfileOwner> m_profiles;
     std::unique_ptr<q31::app::CSameModeOwner> m_sameMode;
     std::unique_ptr<q31::app::CGameEventOwner> m_gameEvents;
+    std::unique_ptr<q31::app::CSdkServerOwner> m_sdkServer;
     // The audio chip's library, loaded with the first headset page.
     std::unique_ptr<IHeadsetAudio> m_headsetAudio;
 };

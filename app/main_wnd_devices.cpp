@@ -8,6 +8,7 @@
 #include "app/main_wnd.h"
 #include "app/profile_owner.h"
 #include "app/same_mode_owner.h"
+#include "app/sdk_server_owner.h"
 #include "audio/chip_audio_binding.h"
 #include "controls/select_panel_ui.h"
 #include "devices/device_views.h"
@@ -217,6 +218,7 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     const int pageIndex = m_deviceSwitch->addWidget(device);
     m_devices[option.kindIndex].push_back(device);
     m_sameMode->AddDevice(*device);
+    m_sdkServer->AddDevice(*device);
 
     if (auto* layout = qobject_cast<CContainerUI*>(m_selectLayout))
         layout->Add(entry);
@@ -325,6 +327,7 @@ void CMainWnd::ShowEntry(CDeviceOptionUI* entry, bool select)
         }
     }
     OfferSameMode();
+    m_sdkServer->PublishDevices();
 }
 
 void CMainWnd::HideEntry(CDeviceOptionUI* entry)
@@ -340,6 +343,7 @@ void CMainWnd::HideEntry(CDeviceOptionUI* entry)
     }
     UpdateNoDevicePanel();
     OfferSameMode();
+    m_sdkServer->PublishDevices();
 }
 
 void CMainWnd::OfferSameMode()

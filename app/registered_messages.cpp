@@ -1,6 +1,7 @@
 #include "app/registered_messages.h"
 
 #include "platform/registered_message.h"
+#include "sdk_server/sdk_server_config.h"
 
 UINT g_msgInstance = 0;
 UINT g_msgUpdateProgress = 0;
@@ -8,6 +9,8 @@ UINT g_msgLightOwner = 0;
 UINT g_msgLightRequest = 0;
 UINT g_msgDeviceQuery = 0;
 UINT g_msgAudioRecorder = 0;
+
+const UINT g_msgSdkServer = RegisterWindowMessage(q31::sdk_server::kSdkServerMessageName);
 
 const std::array<UINT, 24> g_hookAndGameMessages = [] {
     std::array<UINT, 24> numbers{};

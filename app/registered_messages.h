@@ -11,6 +11,7 @@ extern UINT g_msgLightOwner;      // broadcast when lighting control is taken or
 extern UINT g_msgLightRequest;    // another program asks to switch lighting control
 extern UINT g_msgDeviceQuery;     // "ZovuDora" asks for the device table
 extern UINT g_msgAudioRecorder;   // to the audio recorder window
+extern const UINT g_msgSdkServer; // q31ctl: take the SDK server's settings again
 
 inline constexpr std::array<const char*, 5> kGuidMessageNames = {
     "{4695579F-999A-41d4-9FAF-EFFCE93EBF15}", "{4695579F-999A-41d4-9FAF-EFFCE93EBF16}",

@@ -3,6 +3,7 @@
 #include "app/device_option_ui.h"
 #include "app/main_wnd.h"
 #include "app/registered_messages.h"
+#include "app/sdk_server_owner.h"
 #include "devices/halvorin_usb_device.h"
 #include "ui/menu_wnd.h"
 
@@ -62,9 +63,20 @@ void CSettingsOpener::Open(bool centred)
     m_window->Create(m_main.GetHWND(), QStringLiteral("SetWnd"), WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW,
                      QRect(0, 0, CSetWnd::kWidth, CSetWnd::kHeight));
     m_window->SetDPI(m_main.GetPaintManager().GetDPI());
+    CSdkServerOwner& server = m_main.SdkServer();
+    m_sdkSection = std::make_unique<CSdkServerSection>(
+        m_window->GetHWND(), CSdkServerSection::Server{[&server] { return server.ApplySettings(); },
+                                                       [&server] { return server.Status(); }});
     Place(centred);
     m_window->ShowModal();
+    m_sdkSection.reset();
     m_window.reset();
+}
+
+void CSettingsOpener::ShowSdkStatus()
+{
+    if (m_sdkSection)
+        m_sdkSection->ShowStatus();
 }
 
 void CSettingsOpener::Close()

@@ -2,6 +2,7 @@
 // Opens the settings window for the main window: from "setbtn", from the tray
 // menu's "setwnd_menu" and on message 0x0C15, one at a time; passes it the
 // language changes and the updating program's progress while it is open.
+#include "app/sdk_server_section.h"
 #include "app/set_wnd.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ public:
     // Closes an open window whatever its lines are doing (the main window is going).
     void Close();
     CSetWnd* Window() const { return m_window.get(); }
+    // The SDK server's status line of an open window, again.
+    void ShowSdkStatus();
 
 private:
     // The devices of the selector, in its order, whose command link is open.
@@ -36,6 +39,7 @@ private:
 
     CMainWnd& m_main;
     std::unique_ptr<CSetWnd> m_window;
+    std::unique_ptr<CSdkServerSection> m_sdkSection;
     // Opens still queued are dropped with the opener.
     QObject m_context;
 };

@@ -233,8 +233,10 @@ void CHalvorinUSBDevice::BeginPageRead()
 
 void CHalvorinUSBDevice::EndPageRead()
 {
-    if (m_pageReads > 0 && --m_pageReads == 0)
+    if (m_pageReads > 0 && --m_pageReads == 0) {
         UpdateWriteControls();
+        emit PageReadsEnded();
+    }
 }
 
 void CHalvorinUSBDevice::UpdateWriteControls()

@@ -292,6 +292,8 @@ signals:
     void MacroMessageShown(const QString& text);
     // A message of the page by its language text id, as it is shown.
     void PageMessageShown(const QString& textId);
+    // The page's reads have all come back: what it shows is what the device holds.
+    void PageReadsEnded();
 
 protected:
     // Every code a notification reader decodes, on that reader's thread. The

@@ -54,6 +54,11 @@ const std::array<FunctionCode, kKeyboardKeys>& FactoryKeyCodes()
     return codes;
 }
 
+const char* FactoryKeyName(int key)
+{
+    return key >= 0 && key < kKeyboardKeys ? kFactoryKeyNames[std::size_t(key)] : "";
+}
+
 std::optional<int> KeyboardLayout::KeyAtPosition(int position) const
 {
     if (position < 0 || position >= positions)

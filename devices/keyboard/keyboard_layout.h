@@ -22,6 +22,8 @@ using KeyboardImage = std::array<std::uint8_t, kKeyboardImageSize>;
 
 // The factory function code of each logical key, in key list order.
 const std::array<FunctionCode, kKeyboardKeys>& FactoryKeyCodes();
+// The name of a logical key's factory function ("Esc", "Num 7"); "" for a place without a key of its own.
+const char* FactoryKeyName(int key);
 
 struct KeyboardLayout {
     int positions = 0;

@@ -19,6 +19,7 @@
 #include "tools/q31ctl/macro_commands.h"
 #include "tools/q31ctl/profile_command.h"
 #include "tools/q31ctl/record_command.h"
+#include "tools/q31ctl/sdk_server_command.h"
 #include "tools/q31ctl/shoot_commands.h"
 #include "tools/q31ctl/update_commands.h"
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
         return record->usageError.empty() ? record->exitStatus : UsageFailure(record->usageError);
     for (const auto run : {q31::ctl::RunMacroCommand, q31::ctl::RunDpiCommand, q31::ctl::RunKeySetCommand,
                            q31::ctl::RunEffectFramesCommand, q31::ctl::RunProfileCommand, q31::ctl::RunAudioCommand,
-                           q31::ctl::RunHeadsetLedsCommand}) {
+                           q31::ctl::RunHeadsetLedsCommand, q31::ctl::RunSdkServerCommand}) {
         if (const auto offline = run(arguments, {std::cout, std::cerr}))
             return offline->usageError.empty() ? offline->exitStatus : UsageFailure(offline->usageError);
     }
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
             std::cout << q31::ctl::UsageText() << q31::ctl::UpdateUsageText() << q31::ctl::MacroUsageText()
                       << q31::ctl::RecordUsageText() << q31::ctl::DpiUsageText() << q31::ctl::KeySetUsageText()
                       << q31::ctl::EffectFramesUsageText() << q31::ctl::ProfileUsageText() << q31::ctl::AudioUsageText()
-                      << q31::ctl::HeadsetLedsUsageText();
+                      << q31::ctl::HeadsetLedsUsageText() << q31::ctl::SdkServerUsageText();
             return q31::ctl::kExitSuccess;
         }
         return UsageFailure(parsed.error);
