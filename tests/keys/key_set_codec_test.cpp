@@ -36,9 +36,13 @@ TEST(KeySetEncode, EveryCategoryBuildsItsCode)
     fields.dpiAction = 2;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x13, 0x03, 0}));
     fields = InCategory(kCategoryRapidFire);
-    fields.fireInterval = 0x150;  // only the low byte is kept
+    fields.fireInterval = 0x50;
     fields.fireShots = 2;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x14, 0x50, 2}));
+    // A byte field holds at most 255: more is 255, never the low bits (300 would be 44).
+    fields.fireInterval = 300;
+    fields.fireShots = -4;
+    EXPECT_EQ(Encode(fields), (FunctionCode{0x14, 0xFF, 0}));
     fields = InCategory(kCategoryMedia);
     fields.media = 1;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x30, 0xCD, 0x00}));
