@@ -1,6 +1,7 @@
 #include "app/macro_owner.h"
 
 #include "app/main_wnd.h"
+#include "app/status_line.h"
 #include "devices/halvorin_usb_device.h"
 #include "macros/macro_control_ui.h"
 
@@ -51,12 +52,19 @@ void CMacroOwner::BindPage(CHalvorinUSBDevice& device)
     const QPointer<CHalvorinUSBDevice> page(&device);
     QObject::connect(editor, &CMacroControlUI::MacroNamesChanged, &m_context, [page] {
         if (page)
-            page->LoadNameLists();
+            page->TakeMacroNames();
     });
-    QObject::connect(editor, &CMacroControlUI::MacroDeleted, &m_context, [page](int, bool keysChanged) {
-        // The profile documents were rebound on disk: the page takes its keys from them again.
-        if (page && keysChanged)
-            page->ReloadProfile();
+    QObject::connect(editor, &CMacroControlUI::MacroDeleted, &m_context, [page](int position) {
+        if (page)
+            page->TakeMacroDeletion(position);
+    });
+    QObject::connect(editor, &CMacroControlUI::MacroFileFailed, &m_context, [page](const QString& file) {
+        if (page)
+            ShowFileFailure(*page, QStringLiteral("macro_delete_failed_text"), file);
+    });
+    QObject::connect(editor, &CMacroControlUI::MacroEventsCut, &m_context, [page](const QString& file) {
+        if (page)
+            ShowFileFailure(*page, QStringLiteral("macro_events_cut_text"), file);
     });
     QObject::connect(editor, &CMacroControlUI::RecordingChanged, &m_context,
                      [this](bool recording) { LockAroundRecording(recording); });
@@ -70,6 +78,9 @@ void CMacroOwner::LockAroundRecording(bool recording)
     for (CHalvorinUSBDevice* page : {m_main.DeviceOfKind(kKindKeyboard), m_main.DeviceOfKind(kKindMouse)}) {
         if (QWidget* profiles = page ? page->findChild<QWidget*>(QStringLiteral("profile_area")) : nullptr)
             profiles->setEnabled(!recording);
+        // The key editor's buttons stay usable while a recording runs.
+        if (CKeySetControlUI* keys = page ? page->KeyEditor() : nullptr; keys && recording)
+            keys->SetButtonsEnabled(true);
     }
 }
 

@@ -1,20 +1,17 @@
 #include "app/profile_owner.h"
 
 #include "app/main_wnd.h"
+#include "app/status_line.h"
 #include "devices/headset/halvorin_hs6533_device.h"
 #include "devices/keyboard/halvorin_keyboard_device.h"
 #include "devices/mouse/halvorin_mouse_device.h"
 #include "devices/mousepad/halvorin_mouse_pad_device.h"
 #include "profiles/device_profile_ui.h"
 #include "profiles/profile_operations.h"
-#include "ui/alert_line.h"
 #include "ui/msg_wnd.h"
-#include "ui/resource_manager.h"
 
 #include <QFileDialog>
-#include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 
 #include <algorithm>
 #include <optional>
@@ -23,7 +20,6 @@ namespace q31::app {
 namespace {
 
 const QString kProfileFilter = QStringLiteral("Profile Files(*.json)");
-const QString kStatusLine = QStringLiteral("device_status_line");
 
 int DpiOf(const QWidget* widget)
 {
@@ -65,19 +61,6 @@ void TakeSelectedProfile(CHalvorinUSBDevice& device)
     device.DropDanglingMacroKeys();
     device.RefreshPage();
     SendProfile(device);
-}
-
-// The text of a language key with the file named in it; the text is never a format.
-QString TextNaming(const QString& textId, const QString& file)
-{
-    QString text = CResourceManager::GetInstance().GetText(textId);
-    return text.replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
-}
-
-void ShowFailure(CHalvorinUSBDevice& device, const QString& text)
-{
-    if (auto* line = device.findChild<QLabel*>(kStatusLine))
-        q31::ui::ShowAlert(line, text);
 }
 
 }  // namespace
@@ -180,14 +163,14 @@ bool CProfileOwner::Show(const Page& page, const ProfileOutcome& outcome, int in
         m_prompts.notice(QStringLiteral("message_text_25"));
         break;
     case Status::NotAProfile:
-        ShowFailure(page.device, TextNaming(refusedTextId, outcome.file));
+        ShowFileFailure(page.device, refusedTextId, outcome.file);
         break;
     case Status::NotForThisDevice:
-        ShowFailure(page.device, TextNaming(QStringLiteral("profile_import_foreign_text"), outcome.file)
-                                     .replace(QStringLiteral("%r"), outcome.misfit));
+        ShowStatusText(page.device, TextNaming(QStringLiteral("profile_import_foreign_text"), outcome.file)
+                                        .replace(QStringLiteral("%r"), outcome.misfit));
         break;
     case Status::WriteFailed:
-        ShowFailure(page.device, TextNaming(QStringLiteral("profile_file_failed_text"), outcome.file));
+        ShowFileFailure(page.device, QStringLiteral("profile_file_failed_text"), outcome.file);
         break;
     case Status::Unchanged:
         break;
@@ -202,8 +185,11 @@ void CProfileOwner::Add(const Page& page)
         return;
     const ProfileOutcome outcome = page.operations.Add();
     // The list selects the new profile for the next start: the page takes it now, so both agree.
-    if (Show(page, outcome, ProfileListFile::SelectedIndex(outcome.list)))
+    if (Show(page, outcome, ProfileListFile::SelectedIndex(outcome.list))) {
+        // Until the switch, no key of the profile that is going is offered for editing.
+        page.device.ForgetSelectedKey();
         ScheduleSwitch(page.device);
+    }
 }
 
 void CProfileOwner::Copy(const Page& page)

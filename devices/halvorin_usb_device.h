@@ -139,6 +139,15 @@ public:
     void SetKeyAssignment(const KeyListEntry& entry);
     // The keys' macros, the key table and the profile file, through the worker.
     void SaveKeyAssignments();
+    // No key is selected any more and the key editor is hidden: what it showed
+    // belongs to a key list the page no longer holds.
+    void ForgetSelectedKey();
+    // The macro list changed (added, renamed, imported): names and captions follow.
+    void TakeMacroNames();
+    // The macro at that position left the list: keys bound to it take their
+    // default, later ones move down, and when any key changed the keys go to
+    // the device and the profile file.
+    void TakeMacroDeletion(int deleted);
     // The keys' macros, then the key table that names them by slot.
     virtual void WriteKeyAssignments();
     // Whether the key tab ("key_area") is the page shown in every tab layout around it.

@@ -1,6 +1,7 @@
 // The key tab of keyboard and mouse pages: the selected key in the key
 // editor, its change into the key list, and the keys written to the device.
 #include "devices/halvorin_usb_device.h"
+#include "macros/macro_rebinding.h"
 #include "ui/msg_wnd.h"
 #include "ui/paint_manager.h"
 
@@ -55,6 +56,31 @@ void CHalvorinUSBDevice::SetKeyAssignment(const KeyListEntry& entry)
     keys[std::size_t(m_selectedKey)] = entry;
     SetKeyList(keys);
     ShowKeyCaptions();
+}
+
+void CHalvorinUSBDevice::ForgetSelectedKey()
+{
+    m_selectedKey = -1;
+    if (m_keyEditor)
+        m_keyEditor->HideKey();
+}
+
+void CHalvorinUSBDevice::TakeMacroNames()
+{
+    LoadNameLists();
+    ShowKeyCaptions();
+}
+
+void CHalvorinUSBDevice::TakeMacroDeletion(int deleted)
+{
+    ForgetSelectedKey();
+    std::vector<KeyListEntry> keys = GetKeyList();
+    const bool changed = q31::macros::RebindAfterDelete(keys, deleted);
+    if (changed)
+        SetKeyList(keys);
+    TakeMacroNames();
+    if (changed)
+        SaveKeyAssignments();
 }
 
 void CHalvorinUSBDevice::SaveKeyAssignments()

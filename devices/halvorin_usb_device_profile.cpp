@@ -26,6 +26,7 @@ constexpr int kLightLevels = 4;
 
 void CHalvorinUSBDevice::LoadSelectedProfile(CBasicProfiledata& profile)
 {
+    ForgetSelectedKey();
     profile.SetDefaultDocumentPath(DefaultProfilePath());
     const q31::ProfileListFile files(UserDataFolder(), DefaultProfilePath());
     const Json::Value list = files.LoadOrCreate();

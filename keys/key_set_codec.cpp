@@ -18,6 +18,12 @@ std::uint8_t Byte(int value)
     return static_cast<std::uint8_t>(value);
 }
 
+// A typed number the device keeps in one byte: above 255 it is 255, never its low bits.
+std::uint8_t ClampedByte(int value)
+{
+    return Byte(std::clamp(value, 0, 0xFF));
+}
+
 std::uint8_t DelayAndSpeed(int delay, int speed)
 {
     return Byte((delay & 0x0F) * 16 + (speed & 0x0F));
@@ -45,7 +51,7 @@ FunctionCode EncodeMacro(const KeySetFields& fields, FunctionCode current, int m
     if (fields.macro < 0 || fields.macro >= macroCount)
         return current;
     if (fields.macroMode == kMacroRepeatCountMode)
-        return {kMacroRepeated, Byte(fields.macro), Byte(fields.macroRepeat)};
+        return {kMacroRepeated, Byte(fields.macro), ClampedByte(fields.macroRepeat)};
     return {kMacro, Byte(fields.macro), Byte(std::max(fields.macroMode, 0))};
 }
 
@@ -178,7 +184,7 @@ FunctionCode EncodeKeySet(const KeySetFields& fields, FunctionCode current, Func
     case kCategoryDpi:
         return RowOr(CatalogueList::DpiActions, fields.dpiAction, current);
     case kCategoryRapidFire:
-        return {kRapidFire, Byte(fields.fireInterval), Byte(fields.fireShots)};
+        return {kRapidFire, ClampedByte(fields.fireInterval), ClampedByte(fields.fireShots)};
     case kCategoryKey: {
         const std::uint8_t modifier = fields.modifier >= 1 && fields.modifier < kModifierOptions
                                           ? Byte(1 << (fields.modifier - 1))
@@ -198,6 +204,14 @@ FunctionCode EncodeKeySet(const KeySetFields& fields, FunctionCode current, Func
     default:
         return defaults;
     }
+}
+
+KeySetFields StoredFields(const KeySetFields& typed, FunctionCode stored, int macroCount)
+{
+    DecodedKeySet decoded{typed, std::nullopt, stored};
+    if (DecodeFields(decoded, stored, stored.type, macroCount) != typed.category)
+        return typed;
+    return decoded.fields;
 }
 
 DecodedKeySet DecodeKeySet(const KeySetFields& shown, FunctionCode code, FunctionCode current, FunctionCode defaults,

@@ -71,6 +71,12 @@ struct DecodedKeySet {
     FunctionCode current;              // a key code naming no key is cleared
 };
 
+// The typed fields as the code they gave keeps them (a count above 127 is
+// 127, a delay keeps its low four bits, a byte field at most 255), so that a
+// field never shows a value other than the one stored. Fields the code does
+// not come from stay as typed.
+KeySetFields StoredFields(const KeySetFields& typed, FunctionCode stored, int macroCount);
+
 // Shows code in the fields; fields of other categories keep what shown has.
 DecodedKeySet DecodeKeySet(const KeySetFields& shown, FunctionCode code, FunctionCode current, FunctionCode defaults,
                            Page page, int macroCount);

@@ -9,7 +9,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
+#include <QIntValidator>
 #include <QSignalBlocker>
 
 #include <array>
@@ -22,21 +22,25 @@ constexpr int kMacroRowHeight = 30;
 const char* const kNameKeyProperty = "q31NameKey";
 const QString kModifierPrefix = QStringLiteral("key_ComBox_check_");
 
-// The numeric fields, each bound to its member of the fields.
+// The numeric fields, each bound to its member of the fields, with the largest value it keeps.
 struct NumberField {
     const char* name;
     int KeySetFields::*field;
+    int top;
 };
+constexpr int kCountTop = 127;
+constexpr int kNibbleTop = 15;
+constexpr int kByteTop = 255;
 constexpr std::array<NumberField, 9> kNumberFields = {{
-    {"keyset_mouseswing_num_edit", &KeySetFields::scrollCount},
-    {"keyset_mouseswing_delay_edit", &KeySetFields::scrollDelay},
-    {"keyset_mouseswing_speed_edit", &KeySetFields::scrollSpeed},
-    {"keyset_mousewheel_num_edit", &KeySetFields::wheelCount},
-    {"keyset_mousewheel_delay_edit", &KeySetFields::wheelDelay},
-    {"keyset_mousewheel_speed_edit", &KeySetFields::wheelSpeed},
-    {"keyset_mousefire_interval_edit", &KeySetFields::fireInterval},
-    {"keyset_mousefire_num_edit", &KeySetFields::fireShots},
-    {"keyset_macro_cycle_edit", &KeySetFields::macroRepeat},
+    {"keyset_mouseswing_num_edit", &KeySetFields::scrollCount, kCountTop},
+    {"keyset_mouseswing_delay_edit", &KeySetFields::scrollDelay, kNibbleTop},
+    {"keyset_mouseswing_speed_edit", &KeySetFields::scrollSpeed, kNibbleTop},
+    {"keyset_mousewheel_num_edit", &KeySetFields::wheelCount, kCountTop},
+    {"keyset_mousewheel_delay_edit", &KeySetFields::wheelDelay, kNibbleTop},
+    {"keyset_mousewheel_speed_edit", &KeySetFields::wheelSpeed, kNibbleTop},
+    {"keyset_mousefire_interval_edit", &KeySetFields::fireInterval, kByteTop},
+    {"keyset_mousefire_num_edit", &KeySetFields::fireShots, kByteTop},
+    {"keyset_macro_cycle_edit", &KeySetFields::macroRepeat, kByteTop},
 }};
 
 // The selection lists, each bound to the position it selects.
@@ -122,7 +126,7 @@ void CKeySetControlUI::Bind(Page page, const QStringList& macroNames)
     }
     for (const NumberField& number : kNumberFields) {
         if (QLineEdit* edit = Edit(number.name))
-            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), edit));
+            edit->setValidator(new QIntValidator(0, number.top, edit));
     }
     if (QLineEdit* key = Edit("keyset_keyboard_text_edit"))
         key->installEventFilter(this);
@@ -163,6 +167,14 @@ void CKeySetControlUI::ShowKey(const KeyListEntry& entry)
         layout->show();
     ShowCode(m_entry.current);
     SetButtonsEnabled(false);
+}
+
+void CKeySetControlUI::HideKey()
+{
+    StopCapture();
+    m_entry = {};
+    if (QWidget* layout = findChild<QWidget*>(QStringLiteral("keyset_layout")))
+        layout->hide();
 }
 
 void CKeySetControlUI::ShowDefault()
@@ -268,7 +280,11 @@ void CKeySetControlUI::ShowCode(FunctionCode code)
 
 void CKeySetControlUI::Apply()
 {
+    const KeySetFields typed = ReadFields();
     emit KeyAssigned(Encode());
+    const KeySetFields stored = StoredFields(typed, m_entry.current, int(m_macroNames.size()));
+    for (const NumberField& number : kNumberFields)
+        ShowNumber(Edit(number.name), stored.*number.field);
     SetButtonsEnabled(true);
 }
 

@@ -30,6 +30,8 @@ public:
 
     // A key was selected: its entry is kept and its current code shown.
     void ShowKey(const KeyListEntry& entry);
+    // No key is selected: the panel is hidden until the next ShowKey.
+    void HideKey();
     void ShowDefault();
     void ShowCurrent();
     // The fields' code becomes the current code; returns the whole entry.

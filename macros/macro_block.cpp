@@ -65,7 +65,7 @@ MacroBlock BuildMacroBlock(const MacroFolder& files, const std::vector<int>& use
     std::size_t size = kHeaderSize + used.size() * kOffsetSize;
     for (const int number : used) {
         const bool listed = number >= 0 && number < static_cast<int>(entries.size());
-        macros.push_back(listed ? files.ReadEvents(entries[static_cast<std::size_t>(number)].guid)
+        macros.push_back(listed ? files.ReadEvents(entries[static_cast<std::size_t>(number)])
                                 : Json::Value(Json::arrayValue));
         size += kMacroHeaderSize + kEventSize * macros.back().size();
     }

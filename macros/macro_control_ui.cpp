@@ -1,5 +1,6 @@
 #include "macros/macro_control_ui.h"
 
+#include "macros/macro_limits.h"
 #include "macros/macro_mouse_events.h"
 #include "ui/control_factory.h"
 #include "ui/menu_wnd.h"
@@ -8,16 +9,21 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTableView>
 
 namespace q31::macros {
 namespace {
 
 constexpr int kNameRowHeight = 30;
+constexpr int kEventRowHeight = 30;
+constexpr int kDelayColumnWidth = 72;
 const QString kMacroFilter = QStringLiteral("Macro Files(*.mac)");
 const QString kEventMenu = QStringLiteral("XML/Menus/macro_action_menu.xml");
 
@@ -76,9 +82,9 @@ QListWidget* CMacroControlUI::NameList() const
     return findChild<QListWidget*>(QStringLiteral("macro_name_list"));
 }
 
-QListWidget* CMacroControlUI::ActionList() const
+QTableView* CMacroControlUI::ActionList() const
 {
-    return findChild<QListWidget*>(QStringLiteral("macro_action_list"));
+    return findChild<QTableView*>(QStringLiteral("macro_action_list"));
 }
 
 void CMacroControlUI::SetMacroFolder(const QString& folder)
@@ -90,18 +96,37 @@ void CMacroControlUI::SetMacroFolder(const QString& folder)
 
 void CMacroControlUI::WireControls()
 {
-    if (QListWidget* list = ActionList()) {
+    if (QTableView* list = ActionList()) {
+        list->setModel(&m_events);
+        list->setItemDelegateForColumn(CMacroEventModel::kDelayColumn, new CMacroDelayDelegate(list));
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        list->setShowGrid(false);
+        list->setWordWrap(false);
+        list->horizontalHeader()->hide();
+        list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        list->horizontalHeader()->setSectionResizeMode(CMacroEventModel::kDelayColumn, QHeaderView::Fixed);
+        list->horizontalHeader()->resizeSection(CMacroEventModel::kDelayColumn, kDelayColumnWidth);
+        // Rows of one fixed height: the view never measures a row it does not paint.
+        list->verticalHeader()->hide();
+        list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        list->verticalHeader()->setDefaultSectionSize(kEventRowHeight);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QListWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
-            if (list->itemAt(at))
+        connect(list, &QTableView::customContextMenuRequested, this, [this, list](const QPoint& at) {
+            if (list->indexAt(at).isValid())
                 OpenEventMenu(list->viewport()->mapToGlobal(at));
         });
+        // A delay typed and left is saved, as every other change is.
+        connect(&m_events, &CMacroEventModel::DelayEdited, this, [this] { SaveMacro(); });
     }
-    for (const char* name : {"mouse_x_left_edit", "mouse_x_right_edit", "mouse_y_up_edit", "mouse_y_down_edit",
-                             "macro_fixed_time_edit"}) {
+    for (const char* name : {"mouse_x_left_edit", "mouse_x_right_edit", "mouse_y_up_edit", "mouse_y_down_edit"}) {
         if (auto* field = findChild<QLineEdit*>(QLatin1String(name)))
-            field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+            field->setValidator(new QIntValidator(0, kMaxDistance, field));
     }
+    if (auto* field = findChild<QLineEdit*>(QStringLiteral("macro_fixed_time_edit")))
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
 }
 
 void CMacroControlUI::LoadMacroList()
@@ -109,6 +134,8 @@ void CMacroControlUI::LoadMacroList()
     QListWidget* list = NameList();
     if (!m_storage || !list)
         return;
+    // Two entries on one file would share their events: each gets its own before any row names it.
+    m_storage->StoreRepairs();
     const QSignalBlocker quiet(list);
     list->clear();
     m_names.clear();
@@ -120,6 +147,7 @@ void CMacroControlUI::LoadMacroList()
     }
     list->setCurrentRow(-1);
     RemoveAllRows();
+    EnableMacroTools(false);
 }
 
 int CMacroControlUI::GetSelectedMacro() const
@@ -132,8 +160,9 @@ int CMacroControlUI::GetSelectedMacro() const
 
 void CMacroControlUI::EnableMacroTools(bool enabled)
 {
+    // Recording goes into the macro shown: without one there is nowhere to put it.
     for (const char* name : {"macro_action_layout", "mouse_move_layout", "macro_btn_export", "macro_btn_name_sub",
-                             "macro_btn_name_edit"}) {
+                             "macro_btn_name_edit", "macro_btn_starredio"}) {
         if (QWidget* control = Find(name))
             control->setEnabled(enabled);
     }
@@ -144,16 +173,18 @@ void CMacroControlUI::ShowSelectedMacro()
     const int selected = GetSelectedMacro();
     if (selected < 0 || !m_storage) {
         RemoveAllRows();
+        EnableMacroTools(false);
         return;
     }
     const QString guid = NameList()->item(selected)->data(Qt::UserRole).toString();
     if (guid.isEmpty())
         return;
     EnableMacroTools(true);
-    RemoveAllRows();
-    const Json::Value events = m_storage->LoadMacro(guid);
-    for (Json::ArrayIndex i = 0; i < events.size(); ++i)
-        InsertRow(int(i), events[i], DelayOf(events[i]["Delay"]));
+    Json::Value events = m_storage->LoadMacro(guid);
+    const bool cut = CutToMacroSize(events);
+    m_events.SetEvents(events);
+    if (cut)
+        emit MacroEventsCut(m_storage->Files().MacroPath(guid).value_or(guid));
 }
 
 void CMacroControlUI::SelectMacroRow(int row)

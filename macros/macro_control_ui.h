@@ -3,6 +3,7 @@
 // one side, the events of the selected macro on the other, one row each with
 // its own delay field. Nearly every step saves the macro file at once, so the
 // file on disk follows the list. Everything runs on the UI thread.
+#include "macros/macro_event_model.h"
 #include "macros/macro_recorder.h"
 #include "macros/macro_recording_link.h"
 #include "macros/macro_storage.h"
@@ -21,6 +22,7 @@
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QTableView;
 
 namespace q31::macros {
 
@@ -79,8 +81,8 @@ public:
     // The recording lock: name list, event list and their tabs, start and stop buttons.
     void SetEditingEnabled(bool enabled);
     // Locks the page and starts the capture; a capture that cannot start ends
-    // the recording at once with a message. False then. Record mode 0: the one
-    // "macro_check_time" chooses.
+    // the recording at once with a message. False then, and without a selected
+    // macro to record into. Record mode 0: the one "macro_check_time" chooses.
     bool StartRecording(int recordMode, int hookMode);
     // Releases the capture, unlocks and saves; nothing when not recording.
     void StopRecording();
@@ -96,8 +98,12 @@ public:
 signals:
     // The names of the list changed (added, renamed, deleted, imported).
     void MacroNamesChanged();
-    // A macro left the list; keysChanged: profile documents were rebound.
-    void MacroDeleted(int position, bool keysChanged);
+    // A macro left the list, after the profile documents were rebound.
+    void MacroDeleted(int position);
+    // A file the list needs could not be read or written; nothing changed.
+    void MacroFileFailed(const QString& file);
+    // The file holds more events than one macro can: only the first ones are kept.
+    void MacroEventsCut(const QString& file);
     void RecordingChanged(bool recording);
 
 protected:
@@ -108,7 +114,7 @@ private:
     void WireControls();
     QWidget* Find(const char* name) const;
     QListWidget* NameList() const;
-    QListWidget* ActionList() const;
+    QTableView* ActionList() const;
     // Enables the event tools and the export, delete and rename buttons.
     void EnableMacroTools(bool enabled);
     // The name list row of the last entry of "macro.config", selected and shown.
@@ -119,11 +125,12 @@ private:
     void RemoveAllRows();
     void InsertRow(int position, const Json::Value& event, int delay);
     void MoveRow(int from, int to);
+    // The selected event row, or -1; -1 selects none.
+    int SelectedRow() const;
     void SelectRow(int row);
-    std::vector<q31::macros::EditorRow> CollectRows() const;
-    void PutBackRows(const std::vector<q31::macros::EditorRow>& rows);
-    void PutBackRow(int index, const q31::macros::EditorRow& row);
-    int DistanceIn(const QString& field) const;
+    void ScrollToRow(int row);
+    void ScrollToEnd(bool top);
+    int DistanceIn(const QString& field);
 
     // Recording (macro_control_ui_recording.cpp).
     int ReadFixedDelay();
@@ -131,11 +138,12 @@ private:
     void OnCapturedInput(const q31::platform::InputEvent& input);
     // The rows the recorder changed, into the list.
     void ShowRecordingChange(const q31::macros::RecordingChange& change,
-                             const std::vector<q31::macros::EditorRow>& rows);
+                             std::vector<q31::macros::EditorRow>& rows);
     void ScrollToRecorded();
     QRect StopButtonOnScreen() const;
 
     std::unique_ptr<q31::macros::MacroStorage> m_storage;
+    CMacroEventModel m_events;
     q31::macros::MacroEditorPrompts m_prompts;
     q31::macros::IMacroCapture* m_capture = nullptr;
     QStringList m_names;

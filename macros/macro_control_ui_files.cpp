@@ -4,6 +4,7 @@
 
 #include "macros/macro_rebinding.h"
 #include "profiles/basic_profile_data.h"
+#include "profiles/json_file.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -18,8 +19,7 @@ bool AnyProfileBindsMacro(const QStringList& documents, int macro)
 {
     return std::any_of(documents.begin(), documents.end(), [macro](const QString& path) {
         CBasicProfiledata profile;
-        profile.SetDocumentPath(path);
-        return !profile.LoadDeviceSection(path).isNull() && AnyKeyBoundTo(profile.ReadKeyList(), macro);
+        return profile.TakeDeviceSection(ParseJsonFile(path)) && AnyKeyBoundTo(profile.ReadKeyList(), macro);
     });
 }
 
@@ -34,9 +34,11 @@ void CMacroControlUI::DeleteMacro()
     const QStringList documents = ProfileDocumentsOf(m_storage->Files().Path());
     if (AnyProfileBindsMacro(documents, position) && !m_prompts.confirm(QStringLiteral("message_text_2")))
         return;
-    if (m_storage->DeleteMacro(position) < 0)
+    const MacroDeletion deletion = m_storage->DeleteMacro(position, documents);
+    if (!deletion.failedFile.isEmpty())
+        emit MacroFileFailed(deletion.failedFile);
+    if (deletion.position < 0)
         return;
-    const bool keysChanged = !RebindProfileDocuments(documents, position).rewritten.isEmpty();
     QListWidget* list = NameList();
     {
         const QSignalBlocker quiet(list);
@@ -49,7 +51,7 @@ void CMacroControlUI::DeleteMacro()
     } else {
         EnableMacroTools(false);
     }
-    emit MacroDeleted(position, keysChanged);
+    emit MacroDeleted(position);
     emit MacroNamesChanged();
 }
 
@@ -58,9 +60,9 @@ void CMacroControlUI::SaveMacro()
     const int selected = GetSelectedMacro();
     if (selected < 0 || !m_storage)
         return;
-    std::vector<EditorRow> rows = CollectRows();
+    std::vector<EditorRow> rows = m_events.Rows();
     if (m_storage->SaveMacro(selected, rows))
-        PutBackRows(rows);
+        m_events.Update(rows);
 }
 
 void CMacroControlUI::ExportMacro()
@@ -80,8 +82,11 @@ QString CMacroControlUI::ImportMacro()
     const QString source = m_prompts.openFilePath();
     if (source.isEmpty())
         return {};
-    const QString name = m_storage->ImportMacro(source);
-    if (!name.isEmpty())
-        AppendNewestMacro();
-    return name;
+    const ImportedMacro imported = m_storage->ImportMacro(source);
+    if (imported.name.isEmpty())
+        return {};
+    AppendNewestMacro();
+    if (imported.cut)
+        emit MacroEventsCut(source);
+    return imported.name;
 }

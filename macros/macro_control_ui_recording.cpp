@@ -4,19 +4,14 @@
 #include "macros/macro_control_ui.h"
 
 #include "macros/input_time.h"
-#include "macros/macro_event.h"
 #include "macros/macro_limits.h"
-#include "profiles/json_access.h"
-#include "profiles/json_file.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QListWidget>
 
 #include <algorithm>
 
 using namespace q31::macros;
-using q31::ParseJsonText;
 using q31::platform::InputEvent;
 
 void CMacroControlUI::SetEditingEnabled(bool enabled)
@@ -55,6 +50,9 @@ bool CMacroControlUI::StartRecording(int recordMode, int hookMode)
 {
     if (IsRecording())
         return true;
+    // Nothing recorded may be dropped: without a macro to hold it, nothing starts.
+    if (GetSelectedMacro() < 0)
+        return false;
     if (recordMode == 0) {
         const auto* fixed = findChild<QAbstractButton*>(QStringLiteral("macro_check_time"));
         recordMode = fixed && fixed->isChecked() ? int(RecordMode::FixedDelay) : int(RecordMode::RecordedDelays);
@@ -98,26 +96,23 @@ void CMacroControlUI::EndRecording(bool save)
 
 void CMacroControlUI::OnCapturedInput(const InputEvent& input)
 {
-    const QListWidget* list = ActionList();
-    if (!IsRecording() || !list)
+    if (!IsRecording() || !ActionList())
         return;
-    std::vector<EditorRow> rows = CollectRows();
-    const RecordingChange change = m_recorder.OnInput(input, rows, list->currentRow(), StopButtonOnScreen());
+    std::vector<EditorRow> rows = m_events.Rows();
+    const RecordingChange change = m_recorder.OnInput(input, rows, SelectedRow(), StopButtonOnScreen());
     if (change.kind != RecordingChange::Kind::None)
         ShowRecordingChange(change, rows);
 }
 
-void CMacroControlUI::ShowRecordingChange(const RecordingChange& change, const std::vector<EditorRow>& rows)
+void CMacroControlUI::ShowRecordingChange(const RecordingChange& change, std::vector<EditorRow>& rows)
 {
-    const EditorRow& changed = rows.at(std::size_t(change.row));
-    const Json::Value event = ParseJsonText(changed.eventText);
-    // A replaced event may name another key: its row is built anew.
+    EditorRow& changed = rows.at(std::size_t(change.row));
     if (change.kind == RecordingChange::Kind::Replaced)
-        delete ActionList()->takeItem(change.row);
-    InsertRow(change.row, event, DelayOf(q31::json::Member(event, "Delay")));
-    PutBackRow(change.row, changed);
+        m_events.Replace(change.row, std::move(changed));
+    else
+        m_events.Insert(change.row, std::move(changed));
     if (change.delayedRow >= 0)
-        PutBackRow(change.delayedRow, rows.at(std::size_t(change.delayedRow)));
+        m_events.Replace(change.delayedRow, std::move(rows.at(std::size_t(change.delayedRow))));
     SelectRow(change.selection);
     m_lastRecordedRow = change.row;
     m_recordingScroll.start();
@@ -125,12 +120,8 @@ void CMacroControlUI::ShowRecordingChange(const RecordingChange& change, const s
 
 void CMacroControlUI::ScrollToRecorded()
 {
-    QListWidget* list = ActionList();
-    if (!list)
-        return;
-    QListWidgetItem* shown = list->currentItem() ? list->currentItem() : list->item(m_lastRecordedRow);
-    if (shown)
-        list->scrollToItem(shown);
+    const int selected = SelectedRow();
+    ScrollToRow(selected >= 0 ? selected : m_lastRecordedRow);
 }
 
 QRect CMacroControlUI::StopButtonOnScreen() const

@@ -2,19 +2,13 @@
 
 #include "keys/keyboard_keys.h"
 #include "profiles/json_access.h"
-#include "ui/control_text.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
 namespace q31::macros {
 namespace {
 
-constexpr int kRowHeight = 30;
-constexpr int kDelayHeight = 25;
-constexpr int kDelayWidth = 64;
 constexpr int kDelayCharacters = 6;
 
 constexpr int kMouseButton = 1;
@@ -25,8 +19,6 @@ constexpr int kKeyboardKey = 10;
 
 const QString kKeyboardStyle = QStringLiteral("macro_label_keyboard_style");
 const QString kMouseStyle = QStringLiteral("macro_label_mouse_style");
-const QString kDownStyle = QStringLiteral("macro_label_down_style");
-const QString kUpStyle = QStringLiteral("macro_label_up_style");
 const QString kTextStyle = QStringLiteral("macro_label_text_style");
 
 struct NamedButton {
@@ -68,14 +60,6 @@ QString MoveNameKey(int type, bool down)
     return down ? QStringLiteral("mouse_move_to_up_text") : QStringLiteral("mouse_move_to_down_text");
 }
 
-QLabel* StyledLabel(const QString& style, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setProperty("macroStyle", style);
-    label->setProperty("fontId", 7);
-    return label;
-}
-
 }  // namespace
 
 EventRowLook LookOfEvent(const Json::Value& event)
@@ -83,7 +67,7 @@ EventRowLook LookOfEvent(const Json::Value& event)
     const int type = json::IntIn(json::Member(event, "Type"), 0, 127);
     const int button = json::ByteOf(json::Member(event, "Button"));
     const bool down = json::TextOf(json::Member(event, "Action")) == QLatin1String("down");
-    const QString upOrDown = down ? kDownStyle : kUpStyle;
+    const QString upOrDown = down ? kDownActionStyle : kUpActionStyle;
     switch (type) {
     case kModifierKey:
     case kKeyboardKey:
@@ -98,45 +82,16 @@ EventRowLook LookOfEvent(const Json::Value& event)
     }
 }
 
-QWidget* MakeEventRow(const Json::Value& event, int delay, QWidget* parent)
+QWidget* CMacroDelayDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    const EventRowLook look = LookOfEvent(event);
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("macro_action"));
-    row->setFixedHeight(kRowHeight);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 0, 8, 0);
-    layout->setSpacing(8);
-
-    QLabel* name = StyledLabel(look.nameStyle, row);
-    if (!look.nameKey.isEmpty())
-        ui::SetTextId(name, look.nameKey);
-    QLabel* action = StyledLabel(look.actionStyle, row);
-    if (look.actionStyle == kDownStyle)
-        ui::SetTextId(action, QStringLiteral("macro_action_down_text"));
-    else if (look.actionStyle == kUpStyle)
-        ui::SetTextId(action, QStringLiteral("macro_action_up_text"));
-    else
-        action->setText(look.actionText);
-
-    auto* field = new QLineEdit(QString::number(delay), row);
+    auto* field = new QLineEdit(parent);
     field->setObjectName(QStringLiteral("macro_delay"));
     field->setProperty("macroStyle", kTextStyle);
     field->setProperty("fontId", 7);
-    field->setFixedSize(kDelayWidth, kDelayHeight);
     field->setMaxLength(kDelayCharacters);
     field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), field));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    layout->addWidget(name, 3, Qt::AlignVCenter);
-    layout->addWidget(action, 2, Qt::AlignVCenter);
-    layout->addWidget(field, 0, Qt::AlignVCenter);
-    return row;
-}
-
-QLineEdit* DelayFieldOf(QWidget* row)
-{
-    return row ? row->findChild<QLineEdit*>(QStringLiteral("macro_delay")) : nullptr;
+    return field;
 }
 
 }  // namespace q31::macros

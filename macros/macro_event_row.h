@@ -1,14 +1,14 @@
 #pragma once
 // One row of the macro editor's event list: how an event object is shown (its
-// name and action captions) and the row widget that shows it, with the delay
-// field the next save reads.
+// name and action captions), and the field its delay is typed into.
 #include <QString>
+#include <QStyledItemDelegate>
 #include <json/value.h>
 
-class QLineEdit;
-class QWidget;
-
 namespace q31::macros {
+
+inline const QString kDownActionStyle = QStringLiteral("macro_label_down_style");
+inline const QString kUpActionStyle = QStringLiteral("macro_label_up_style");
 
 struct EventRowLook {
     QString nameKey;      // language id of the key or button; empty when unnamed
@@ -19,9 +19,11 @@ struct EventRowLook {
 
 EventRowLook LookOfEvent(const Json::Value& event);
 
-// "macro_action": name label, action label and the "macro_delay" field
-// (digits only, at most 6) showing delay.
-QWidget* MakeEventRow(const Json::Value& event, int delay, QWidget* parent = nullptr);
-QLineEdit* DelayFieldOf(QWidget* row);
+// The "macro_delay" field a row's delay is typed into: digits only, at most 6.
+class CMacroDelayDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
 
 }  // namespace q31::macros

@@ -2,9 +2,14 @@
 
 #include "profiles/json_access.h"
 #include "profiles/json_file.h"
+#include "profiles/profile_id.h"
 #include "profiles/safe_file.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
 
 namespace q31::macros {
 
@@ -14,6 +19,18 @@ bool IsPlainGuid(const QString& guid)
 {
     return !guid.isEmpty() && !guid.contains(QLatin1Char('/')) && !guid.contains(QLatin1Char('\\')) &&
            !guid.contains(QLatin1String("..")) && !guid.contains(QChar(0));
+}
+
+QString NewMacroGuid(const MacroFolder& files, const std::vector<MacroEntry>& entries)
+{
+    // Unique within the process (see MakeTimestampId); checked against the list and the folder.
+    for (;;) {
+        const QString guid = MakeTimestampId();
+        const bool listed = std::any_of(entries.begin(), entries.end(),
+                                        [&](const MacroEntry& entry) { return entry.guid == guid; });
+        if (!listed && !QFileInfo::exists(*files.MacroPath(guid)))
+            return guid;
+    }
 }
 
 QString MacroFolder::ConfigPath() const
@@ -34,12 +51,29 @@ std::vector<MacroEntry> MacroFolder::ReadList() const
     const Json::Value& list = Member(document, "MacroInfo");
     std::vector<MacroEntry> entries(SizeOf(list));
     for (Json::ArrayIndex i = 0; i < entries.size(); ++i)
-        entries[i] = {TextOf(Member(list[i], "MacroName")), TextOf(Member(list[i], "Guid"))};
+        entries[i] = {TextOf(Member(list[i], "MacroName")), TextOf(Member(list[i], "Guid")), {}};
+    QSet<QString> seen;
+    for (MacroEntry& entry : entries) {
+        if (entry.guid.isEmpty())
+            continue;
+        if (seen.contains(entry.guid)) {
+            entry.copyOf = entry.guid;
+            entry.guid = NewMacroGuid(*this, entries);
+        }
+        seen.insert(entry.guid);
+    }
     return entries;
 }
 
 bool MacroFolder::WriteList(const std::vector<MacroEntry>& entries) const
 {
+    for (const MacroEntry& entry : entries) {
+        const auto from = entry.copyOf.isEmpty() ? std::nullopt : MacroPath(entry.copyOf);
+        const auto to = MacroPath(entry.guid);
+        // A file that is not there gives the copy nothing: both stay macros without events.
+        if (from && to && QFileInfo::exists(*from) && !QFileInfo::exists(*to) && !ReplaceWithCopy(*from, *to))
+            return false;
+    }
     UserDocument read = ParseUserDocument(ConfigPath());
     if (!read.MayBeReplaced())
         return false;
@@ -56,17 +90,35 @@ bool MacroFolder::WriteList(const std::vector<MacroEntry>& entries) const
     return WriteJsonFile(ConfigPath(), document);
 }
 
+bool MacroFolder::StoreRepairs() const
+{
+    const std::vector<MacroEntry> entries = ReadList();
+    const bool repaired =
+        std::any_of(entries.begin(), entries.end(), [](const MacroEntry& entry) { return !entry.copyOf.isEmpty(); });
+    return !repaired || WriteList(entries);
+}
+
+Json::Value MacroFolder::ReadEvents(const MacroEntry& entry) const
+{
+    const auto own = MacroPath(entry.guid);
+    const bool owed = !entry.copyOf.isEmpty() && !(own && QFileInfo::exists(*own));
+    return ReadEvents(owed ? entry.copyOf : entry.guid);
+}
+
 Json::Value MacroFolder::ReadEvents(const QString& guid) const
 {
     Json::Value events(Json::arrayValue);
     const auto path = MacroPath(guid);
     if (!path)
         return events;
-    const Json::Value document = ParseJsonFile(*path);
-    const Json::Value& stored = Member(document, "Events");
-    for (Json::ArrayIndex i = 0; i < SizeOf(stored); ++i) {
-        if (stored[i].isObject())
-            events.append(stored[i]);
+    Json::Value document = ParseJsonFile(*path);
+    if (!document.isObject() || !document["Events"].isArray())
+        return events;
+    Json::Value& stored = document["Events"];
+    // Moved, not copied: a long macro is thousands of objects.
+    for (Json::Value& event : stored) {
+        if (event.isObject())
+            events.append(std::move(event));
     }
     return events;
 }

@@ -4,6 +4,7 @@
 #include "profiles/basic_profile_data.h"
 #include "profiles/json_file.h"
 #include "profiles/profile_list_file.h"
+#include "profiles/safe_file.h"
 
 #include <algorithm>
 
@@ -79,21 +80,45 @@ QStringList ProfileDocumentsOf(const QString& folder)
     return documents;
 }
 
-RebindReport RebindProfileDocuments(const QStringList& documents, int deleted)
+RebindPlan PlanRebinding(const QStringList& documents, int deleted)
 {
-    RebindReport report;
+    RebindPlan plan;
     for (const QString& path : documents) {
+        FileContent content = ReadDocumentFile(path);
+        if (content.status == FileContent::Status::Missing)
+            continue;
+        if (content.status != FileContent::Status::Read) {
+            plan.unreadable = path;
+            return plan;
+        }
+        const Json::Value document = ParseJsonText(content.bytes);
         CBasicProfiledata profile;
-        profile.SetDocumentPath(path);
-        if (profile.LoadDeviceSection(path).isNull())
+        if (!profile.TakeDeviceSection(document))
             continue;
         std::vector<KeyListEntry> keys = profile.ReadKeyList();
         if (!RebindAfterDelete(keys, deleted))
             continue;
         profile.WriteKeyAssignments(keys);
-        (profile.Save() ? report.rewritten : report.failed).append(path);
+        plan.changes.push_back({path, std::move(content.bytes), profile.WithDeviceSection(document)});
     }
-    return report;
+    return plan;
+}
+
+QString StoreRebinding(const std::vector<ProfileRebinding>& changes)
+{
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (!WriteJsonFile(changes[i].path, changes[i].after)) {
+            UndoRebinding({changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(i)});
+            return changes[i].path;
+        }
+    }
+    return {};
+}
+
+void UndoRebinding(const std::vector<ProfileRebinding>& changes)
+{
+    for (const ProfileRebinding& change : changes)
+        WriteFileSafely(change.path, QByteArray::fromStdString(change.before));
 }
 
 }  // namespace q31::macros

@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <json/value.h>
 
+#include <string>
 #include <vector>
 
 namespace q31::macros {
@@ -32,12 +34,28 @@ bool DropDanglingMacroBindings(std::vector<KeyListEntry>& keys, int macroCount);
 // The profile documents listed in the folder's "ProfileList.ini".
 QStringList ProfileDocumentsOf(const QString& folder);
 
-struct RebindReport {
-    QStringList rewritten;  // documents whose keys changed and were stored
-    QStringList failed;     // documents whose keys changed but could not be stored
+// One profile document whose keys follow a deletion: its bytes before and its
+// content after, so that the change can be taken back.
+struct ProfileRebinding {
+    QString path;
+    std::string before;
+    Json::Value after;
 };
 
-// Applies RebindAfterDelete to the "KeyList" of each document's device section.
-RebindReport RebindProfileDocuments(const QStringList& documents, int deleted);
+struct RebindPlan {
+    std::vector<ProfileRebinding> changes;  // documents with a key bound to the deleted macro or a later one
+    QString unreadable;                     // a document that exists but could not be read; nothing may be stored
+};
+
+// Applies RebindAfterDelete to the "KeyList" of each document's device
+// section, in memory. Missing documents and documents without a device
+// section have no keys to follow; nothing is written.
+RebindPlan PlanRebinding(const QStringList& documents, int deleted);
+
+// Stores every change, or none: when one cannot be stored, those stored before
+// it are put back. The path that could not be stored, or empty.
+QString StoreRebinding(const std::vector<ProfileRebinding>& changes);
+// Puts back what the changes replaced.
+void UndoRebinding(const std::vector<ProfileRebinding>& changes);
 
 }  // namespace q31::macros

@@ -2,8 +2,9 @@
 
 #include "macros/macro_event.h"
 #include "macros/macro_limits.h"
+#include "macros/macro_rebinding.h"
+#include "profiles/json_access.h"
 #include "profiles/json_file.h"
-#include "profiles/profile_id.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,18 +20,6 @@ bool NameTaken(const std::vector<MacroEntry>& entries, const QString& name)
     return std::any_of(entries.begin(), entries.end(), [&](const MacroEntry& entry) {
         return entry.name.compare(name, Qt::CaseInsensitive) == 0;
     });
-}
-
-// Unique within the process (see MakeTimestampId), and free in the list and the folder.
-QString NewGuid(const MacroFolder& files, const std::vector<MacroEntry>& entries)
-{
-    for (;;) {
-        const QString guid = MakeTimestampId();
-        const bool listed = std::any_of(entries.begin(), entries.end(),
-                                        [&](const MacroEntry& entry) { return entry.guid == guid; });
-        if (!listed && !QFileInfo::exists(*files.MacroPath(guid)))
-            return guid;
-    }
 }
 
 const MacroEntry* EntryAt(const std::vector<MacroEntry>& entries, int position)
@@ -78,7 +67,7 @@ QString MacroStorage::AddMacro() const
     if (entries.size() >= static_cast<std::size_t>(kMaxMacros))
         return {};
     const QString name = NextMacroName(entries);
-    entries.push_back({name, NewGuid(m_files, entries)});
+    entries.push_back({name, NewMacroGuid(m_files, entries)});
     return m_files.WriteList(entries) ? name : QString();
 }
 
@@ -95,19 +84,29 @@ RenameResult MacroStorage::RenameMacro(int position, const QString& name) const
     return {position, name};
 }
 
-int MacroStorage::DeleteMacro(int position) const
+MacroDeletion MacroStorage::DeleteMacro(int position, const QStringList& profileDocuments) const
 {
     std::vector<MacroEntry> entries = m_files.ReadList();
     const MacroEntry* entry = EntryAt(entries, position);
     if (!entry)
-        return -1;
+        return {};
+    const RebindPlan plan = PlanRebinding(profileDocuments, position);
+    if (!plan.unreadable.isEmpty())
+        return {-1, plan.unreadable, {}};
+    if (const QString failed = StoreRebinding(plan.changes); !failed.isEmpty())
+        return {-1, failed, {}};
     const auto path = m_files.MacroPath(entry->guid);
     entries.erase(entries.begin() + position);
-    if (!m_files.WriteList(entries))
-        return -1;
+    if (!m_files.WriteList(entries)) {
+        UndoRebinding(plan.changes);
+        return {-1, m_files.ConfigPath(), {}};
+    }
     if (path)
         QFile::remove(*path);
-    return position;
+    MacroDeletion deletion{position, {}, {}};
+    for (const ProfileRebinding& change : plan.changes)
+        deletion.rebound.append(change.path);
+    return deletion;
 }
 
 Json::Value MacroStorage::LoadMacro(const QString& guid) const
@@ -157,7 +156,7 @@ bool MacroStorage::ExportMacro(int position, const QString& target) const
     return path && ReplaceWithCopy(*path, target);
 }
 
-QString MacroStorage::ImportMacro(const QString& source) const
+ImportedMacro MacroStorage::ImportMacro(const QString& source) const
 {
     if (!QFileInfo(source).isFile() || m_files.ReadList().size() >= static_cast<std::size_t>(kMaxMacros))
         return {};
@@ -165,12 +164,30 @@ QString MacroStorage::ImportMacro(const QString& source) const
     if (name.isEmpty())
         return {};
     const std::vector<MacroEntry> entries = m_files.ReadList();
+    const int position = static_cast<int>(entries.size()) - 1;
     const auto path = entries.empty() ? std::nullopt : m_files.MacroPath(entries.back().guid);
     if (!path || !ReplaceWithCopy(source, *path)) {
-        DeleteMacro(static_cast<int>(entries.size()) - 1);
+        DeleteMacro(position);
         return {};
     }
-    return name;
+    Json::Value document = ParseJsonFile(*path);
+    Json::Value events = json::Member(document, "Events");
+    if (!CutToMacroSize(events))
+        return {name, false};
+    document["Events"] = events;
+    if (!m_files.WriteMacroDocument(entries.back().guid, document)) {
+        DeleteMacro(position);
+        return {};
+    }
+    return {name, true};
+}
+
+bool CutToMacroSize(Json::Value& events)
+{
+    if (!events.isArray() || events.size() <= static_cast<Json::ArrayIndex>(kMaxMacroEvents))
+        return false;
+    events.resize(static_cast<Json::ArrayIndex>(kMaxMacroEvents));
+    return true;
 }
 
 }  // namespace q31::macros

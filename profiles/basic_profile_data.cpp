@@ -88,18 +88,23 @@ void CBasicProfiledata::SetDeviceIndex(int index)
 
 Json::Value CBasicProfiledata::LoadDeviceSection(const QString& path)
 {
-    const auto sectionOf = [this](const Json::Value& document) {
-        const Json::Value& section = Element(Member(document, "Device"), m_deviceIndex);
-        return section.isObject() ? section : Json::Value();
-    };
     UserDocument read = ParseUserDocument(path);
-    m_section = sectionOf(read.document);
-    if (m_section.isNull()) {
-        m_section = sectionOf(ParseJsonFile(m_defaultDocumentPath));
-        if (!m_section.isNull())
-            StoreDeviceSection(std::move(read), path, m_deviceIndex, m_section);
-    }
+    if (!TakeDeviceSection(read.document) && TakeDeviceSection(ParseJsonFile(m_defaultDocumentPath)))
+        StoreDeviceSection(std::move(read), path, m_deviceIndex, m_section);
     return m_section;
+}
+
+bool CBasicProfiledata::TakeDeviceSection(const Json::Value& document)
+{
+    const Json::Value& section = Element(Member(document, "Device"), m_deviceIndex);
+    m_section = section.isObject() ? section : Json::Value();
+    return !m_section.isNull();
+}
+
+Json::Value CBasicProfiledata::WithDeviceSection(Json::Value document) const
+{
+    ElementToWrite(MemberToWrite(document, "Device"), m_deviceIndex) = m_section;
+    return document;
 }
 
 LightSettings CBasicProfiledata::ReadLightInfo() const

@@ -33,6 +33,11 @@ public:
     // Takes the device section of the document at path into memory (completing
     // the document from the default document when it has none) and returns a copy.
     Json::Value LoadDeviceSection(const QString& path);
+    // Takes the device section of a document already read, touching no file;
+    // false when the document has none.
+    bool TakeDeviceSection(const Json::Value& document);
+    // The document with the device section in memory in its place.
+    Json::Value WithDeviceSection(Json::Value document) const;
     const Json::Value& DeviceSection() const { return m_section; }
 
     LightSettings ReadLightInfo() const;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QValidator>
 #include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,6 +178,32 @@ TEST_F(KeySetOwnerTest, AKeyPressedInTheKeyFieldIsCapturedWithTheChosenModifier)
     EXPECT_EQ(keyboard->GetKeyList()[kQ].current, (FunctionCode{keys::kKeyboardKey, 0x04, 0x04}));
     EXPECT_FALSE(Find<QLineEdit>("keyset_keyboard_text_edit")->text().isEmpty());
     EXPECT_TRUE(Find<COptionUI>("key_ComBox_check_3")->IsSelected());
+}
+
+// A number the device keeps in one byte: 300 shows and is stored as 255, never as its low bits.
+TEST_F(KeySetOwnerTest, AByteFieldTakesAtMost255AndShowsWhatIsStored)
+{
+    Open("keyboarddevice.xml", "keyboard", Keyboard, 126);
+    auto* keyboard = qobject_cast<CHalvorinKeyboardDevice*>(page);
+    page->SelectFunctionPanel(2);
+    ClickKey(kQ);
+    ChooseCategory(keys::kCategoryRapidFire);
+    auto* interval = Find<QLineEdit>("keyset_mousefire_interval_edit");
+    auto* shots = Find<QLineEdit>("keyset_mousefire_num_edit");
+    ASSERT_NE(interval, nullptr);
+    ASSERT_NE(shots, nullptr);
+    int at = 0;
+    QString typed = QStringLiteral("256");
+    EXPECT_NE(interval->validator()->validate(typed, at), QValidator::Acceptable);
+    interval->setText(QStringLiteral("300"));
+    shots->setText(QStringLiteral("3"));
+    Send("killfocus", interval);
+    EXPECT_EQ(keyboard->GetKeyList()[kQ].current, (FunctionCode{keys::kRapidFire, 0xFF, 3}));
+    EXPECT_EQ(interval->text(), QStringLiteral("255"));
+
+    Send("click", Find<QWidget>("key_butt_prosave"));
+    ASSERT_TRUE(WaitForResults());
+    EXPECT_EQ(KeyMapAt(kQPosition), (FunctionCode{keys::kRapidFire, 0xFF, 3}));
 }
 
 TEST_F(KeySetOwnerTest, TheMouseKeepsOneLeftClick)

@@ -5,6 +5,7 @@
 
 #include "devices/keyboard/halvorin_keyboard_device.h"
 #include "keys/function_types.h"
+#include "keys/key_set_control_ui.h"
 #include "macros/macro_files.h"
 #include "platform/folders.h"
 #include "profiles/device_profile_ui.h"
@@ -347,6 +348,42 @@ TEST_F(ProfileOwnerTest, ResetAsksFirstThenTheDeviceTakesTheDefaultProfile)
     EXPECT_EQ(keyboard->GetKeyList()[kQ].current, shipped);
     EXPECT_EQ(KeyMapAt(kQPosition), shipped);
     ExpectBarMatchesDisk();
+}
+
+// After a switch, add, reset or restore the page holds another key list: the
+// key editor no longer shows the old key's entry, and a change in it reaches no profile.
+TEST_F(ProfileOwnerTest, TheKeyEditorIsHiddenWheneverThePageTakesAnotherKeyList)
+{
+    Open("keyboarddevice.xml", "keyboard", Keyboard);
+    auto* keyboard = qobject_cast<CHalvorinKeyboardDevice*>(page);
+    CKeySetControlUI* keys = page->KeyEditor();
+    ASSERT_NE(keys, nullptr);
+    page->SelectFunctionPanel(2);
+    const auto showQ = [&] {
+        page->SelectKey(kQ);
+        return keys->IsPanelShown();
+    };
+    const auto hidden = [&] { return !keys->IsPanelShown() && page->GetSelectedKey() == -1; };
+
+    ASSERT_TRUE(showQ());
+    Click("device_add_btn");
+    EXPECT_TRUE(hidden());
+    ASSERT_TRUE(WaitForSwitch());
+    ASSERT_TRUE(showQ());
+    Choose(0);
+    ASSERT_TRUE(WaitForSwitch());
+    EXPECT_TRUE(hidden());
+    ASSERT_TRUE(showQ());
+    Click("device_reset_btn");
+    EXPECT_TRUE(hidden());
+    ASSERT_TRUE(showQ());
+    Click("default_btn");
+    EXPECT_TRUE(hidden());
+
+    const std::vector<KeyListEntry> before = keyboard->GetKeyList();
+    TNotifyUI save{QStringLiteral("click"), keys->findChild<QWidget*>(QStringLiteral("key_butt_keysave")), 0, 0};
+    keys->OnNotify(save);
+    EXPECT_EQ(keyboard->GetKeyList()[kQ].current, before[kQ].current);
 }
 
 TEST_F(ProfileOwnerTest, ImportAndExportGoThroughTheDialogsAndARefusedImportNamesItsFile)

@@ -1,6 +1,6 @@
 #pragma once
-// Makes every write that would grow a file past a few bytes fail, for as long
-// as the object lives: a full disk that also holds for root.
+// Makes every write that would grow a file past a few bytes (or the size
+// given) fail, for as long as the object lives: a full disk that also holds for root.
 #include <csignal>
 
 #include <sys/resource.h>
@@ -9,12 +9,12 @@ namespace q31::test {
 
 class FileSizeLimit {
 public:
-    FileSizeLimit()
+    explicit FileSizeLimit(rlim_t bytes = 8)
     {
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limit = m_old;
-        limit.rlim_cur = 8;
+        limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     ~FileSizeLimit()

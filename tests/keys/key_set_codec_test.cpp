@@ -36,9 +36,13 @@ TEST(KeySetEncode, EveryCategoryBuildsItsCode)
     fields.dpiAction = 2;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x13, 0x03, 0}));
     fields = InCategory(kCategoryRapidFire);
-    fields.fireInterval = 0x150;  // only the low byte is kept
+    fields.fireInterval = 0x50;
     fields.fireShots = 2;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x14, 0x50, 2}));
+    // A byte field holds at most 255: more is 255, never the low bits (300 would be 44).
+    fields.fireInterval = 300;
+    fields.fireShots = -4;
+    EXPECT_EQ(Encode(fields), (FunctionCode{0x14, 0xFF, 0}));
     fields = InCategory(kCategoryMedia);
     fields.media = 1;
     EXPECT_EQ(Encode(fields), (FunctionCode{0x30, 0xCD, 0x00}));
@@ -110,6 +114,28 @@ TEST(KeySetEncode, KeyCategoryTakesTheModifierOptionAndTheCapturedUsage)
     EXPECT_EQ(Encode(fields, {0x20, 0, 0x04}), (FunctionCode{0x20, 0x04, 0}));
     fields.modifier = kNone;
     EXPECT_EQ(Encode(fields, {0x20, 0, 0x04}), (FunctionCode{0x20, 0, 0}));
+}
+
+// What a field shows after a change is what its code keeps of it.
+TEST(KeySetStoredFields, EachNumberShowsWhatItsCodeKeeps)
+{
+    KeySetFields wheel = InCategory(kCategoryWheel);
+    wheel.wheelCount = 300;
+    wheel.wheelDelay = 17;
+    wheel.wheelSpeed = 9;
+    wheel.wheelDirection = 1;
+    KeySetFields stored = StoredFields(wheel, Encode(wheel), 0);
+    EXPECT_EQ(stored.wheelCount, 127);
+    EXPECT_EQ(stored.wheelDelay, 1);
+    EXPECT_EQ(stored.wheelSpeed, 9);
+
+    KeySetFields macro = InCategory(kCategoryMacro);
+    macro.macro = 0;
+    macro.macroMode = kMacroRepeatCountMode;
+    macro.macroRepeat = 300;
+    EXPECT_EQ(StoredFields(macro, Encode(macro, {}, 1), 1).macroRepeat, 255);
+    // Without a macro to play the key keeps its code: the fields stay as typed.
+    EXPECT_EQ(StoredFields(macro, Encode(macro, {0x10, 0x01, 0}, 0), 0).macroRepeat, 300);
 }
 
 TEST(KeySetEncode, MacroNeedsAMacroThatExists)

@@ -1,6 +1,7 @@
 #include "macros/hook_macro_capture.h"
 #include "macros/input_time.h"
 #include "macros/macro_control_ui.h"
+#include "macros/macro_event_model.h"
 #include "macros/macro_event_row.h"
 #include "macros/macro_limits.h"
 #include "macros/recorded_event.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QWindow>
@@ -107,10 +109,40 @@ protected:
         editor->ShowSelectedMacro();
     }
     QListWidget* Names() const { return editor->findChild<QListWidget*>("macro_name_list"); }
-    QListWidget* Rows() const { return editor->findChild<QListWidget*>("macro_action_list"); }
+    // The event list as a person sees it: rows, the selected one, each row's texts.
+    struct EventRows {
+        QTableView* view;
+        QAbstractItemModel* Model() const { return view->model(); }
+        int count() const { return Model()->rowCount(); }
+        int currentRow() const
+        {
+            const QModelIndexList rows = view->selectionModel()->selectedRows();
+            return rows.isEmpty() ? -1 : rows.front().row();
+        }
+        void setCurrentRow(int row) const
+        {
+            if (row < 0)
+                view->selectionModel()->clear();
+            else
+                view->selectionModel()->setCurrentIndex(Model()->index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                                   QItemSelectionModel::Rows);
+        }
+        QString Name(int row) const { return Model()->index(row, CMacroEventModel::kNameColumn).data().toString(); }
+        QString Delay(int row) const { return Model()->index(row, CMacroEventModel::kDelayColumn).data().toString(); }
+        // As the delay field commits what was typed when it is left.
+        void TypeDelay(int row, const QString& text) const
+        {
+            Model()->setData(Model()->index(row, CMacroEventModel::kDelayColumn), text);
+        }
+        void scrollToTop() const { view->scrollToTop(); }
+        bool Shown(int row) const
+        {
+            return view->viewport()->rect().contains(view->visualRect(Model()->index(row, 0)));
+        }
+    };
+    EventRows Rows() const { return {editor->findChild<QTableView*>("macro_action_list")}; }
     QWidget* Control(const char* name) const { return editor->findChild<QWidget*>(name); }
     QLineEdit* Field(const char* name) const { return editor->findChild<QLineEdit*>(name); }
-    QLineEdit* DelayField(int row) const { return DelayFieldOf(Rows()->itemWidget(Rows()->item(row))); }
     void Click(const char* name)
     {
         TNotifyUI msg{QStringLiteral("click"), Control(name)};
@@ -150,9 +182,9 @@ TEST_F(MacroEditorTest, BindingListsTheMacrosWithNothingSelected)
     EXPECT_EQ(Names()->count(), 3);
     EXPECT_EQ(editor->GetMacroNames(), QStringList({"name of g0", "name of g1", "name of g2"}));
     EXPECT_EQ(editor->GetSelectedMacro(), -1);
-    EXPECT_EQ(Rows()->count(), 0);
+    EXPECT_EQ(Rows().count(), 0);
     SelectMacro(1);
-    EXPECT_EQ(Rows()->count(), 3);
+    EXPECT_EQ(Rows().count(), 3);
     EXPECT_TRUE(Control("macro_action_layout")->isEnabled());
     EXPECT_TRUE(Control("macro_btn_export")->isEnabled());
 }
@@ -219,24 +251,24 @@ TEST_F(MacroEditorTest, MovesReorderRowsAndSaveTheFile)
 {
     BindThree();
     SelectMacro(1);
-    Rows()->setCurrentRow(2);
+    Rows().setCurrentRow(2);
     Click("macro_btn_up");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({4, 6, 5}));
-    EXPECT_EQ(Rows()->currentRow(), 1);
+    EXPECT_EQ(Rows().currentRow(), 1);
     Click("macro_btn_uptop");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({6, 4, 5}));
-    EXPECT_EQ(Rows()->currentRow(), 0);
+    EXPECT_EQ(Rows().currentRow(), 0);
     Click("macro_btn_downbottom");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({4, 5, 6}));
-    EXPECT_EQ(Rows()->currentRow(), 2);
+    EXPECT_EQ(Rows().currentRow(), 2);
     // The last row down and the first row up stay where they are.
     Click("macro_btn_down");
-    Rows()->setCurrentRow(0);
+    Rows().setCurrentRow(0);
     Click("macro_btn_up");
     Click("macro_btn_down");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({5, 4, 6}));
     // A moved row shows its stored delay.
-    EXPECT_EQ(DelayField(1)->text(), "10");
+    EXPECT_EQ(Rows().Delay(1), "10");
 }
 
 TEST_F(MacroEditorTest, DeleteAndDeleteAllSave)
@@ -245,43 +277,42 @@ TEST_F(MacroEditorTest, DeleteAndDeleteAllSave)
     SelectMacro(1);
     Click("macro_btn_delete");
     EXPECT_EQ(StoredButtons("g1").size(), 3u);
-    Rows()->setCurrentRow(1);
+    Rows().setCurrentRow(1);
     Click("macro_btn_delete");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({4, 6}));
-    EXPECT_EQ(Rows()->currentRow(), -1);
+    EXPECT_EQ(Rows().currentRow(), -1);
     Click("macro_btn_deleteall");
     EXPECT_TRUE(StoredEvents("g1").empty());
-    EXPECT_EQ(Rows()->count(), 0);
+    EXPECT_EQ(Rows().count(), 0);
 }
 
 TEST_F(MacroEditorTest, CancelShowsTheSavedMacroAgain)
 {
     BindThree();
     SelectMacro(1);
-    DelayField(0)->setText("999");
-    Rows()->setCurrentRow(0);
+    Rows().setCurrentRow(0);
     editor->DeleteEvent();
     Click("macro_btn_cancel");
-    ASSERT_EQ(Rows()->count(), 3);
-    EXPECT_EQ(DelayField(0)->text(), "10");
+    ASSERT_EQ(Rows().count(), 3);
+    EXPECT_EQ(Rows().Delay(0), "10");
 }
 
 TEST_F(MacroEditorTest, DelaysTypedAreClampedAndEmptyOnesBecomeZero)
 {
     BindThree();
     SelectMacro(1);
-    DelayField(0)->setText("70000");
-    DelayField(1)->setText("");
-    DelayField(2)->setText("123");
-    TNotifyUI msg{QStringLiteral("killfocus"), DelayField(0)};
-    editor->OnNotify(msg);
+    Rows().TypeDelay(0, "70000");
+    Rows().TypeDelay(1, "");
+    Rows().TypeDelay(2, "123");
+    // Digits only: the field takes nothing else.
+    Rows().TypeDelay(2, "1e3");
     const Json::Value events = StoredEvents("g1");
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0]["Delay"].asString(), "65535");
     EXPECT_EQ(events[1]["Delay"].asString(), "0");
     EXPECT_EQ(events[2]["Delay"].asString(), "123");
-    EXPECT_EQ(DelayField(0)->text(), "65535");
-    EXPECT_EQ(DelayField(1)->text(), "0");
+    EXPECT_EQ(Rows().Delay(0), "65535");
+    EXPECT_EQ(Rows().Delay(1), "0");
 }
 
 TEST_F(MacroEditorTest, ClickItemOnAnEmptyMacroGivesPressThenRelease)
@@ -305,18 +336,20 @@ TEST_F(MacroEditorTest, InsertedEventsGoAfterTheSelectionOrTheFirstRow)
 {
     BindThree();
     SelectMacro(1);
-    Rows()->setCurrentRow(-1);
+    Rows().setCurrentRow(-1);
     editor->OnMenuItem("back_down");
     EXPECT_EQ(StoredButtons("g1"), std::vector<int>({4, 8, 5, 6}));
-    EXPECT_EQ(Rows()->currentRow(), 1);
+    EXPECT_EQ(Rows().currentRow(), 1);
     Field("mouse_x_left_edit")->setText("300");
     Click("macro_inset_moveleftkey_btn");
     const Json::Value events = StoredEvents("g1");
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[2]["Type"].asInt(), 4);
     EXPECT_EQ(events[2]["Action"].asString(), "down");
-    EXPECT_EQ(events[2]["Button"].asInt(), 44);
-    EXPECT_EQ(LookOfEvent(events[2]).actionText, "44");
+    // One byte on the device: 300 is 255, shown as it is stored, never its low bits (44).
+    EXPECT_EQ(events[2]["Button"].asInt(), 255);
+    EXPECT_EQ(LookOfEvent(events[2]).actionText, "255");
+    EXPECT_EQ(Field("mouse_x_left_edit")->text(), "255");
 }
 
 TEST_F(MacroEditorTest, ExportCopiesAndAnUnreadableSourceLeavesTheTargetAlone)
@@ -351,11 +384,53 @@ TEST_F(MacroEditorTest, ImportAddsTheFileAsANewShownMacro)
     EXPECT_EQ(editor->ImportMacro(), "macro_1");
     EXPECT_EQ(Names()->count(), 4);
     EXPECT_EQ(editor->GetSelectedMacro(), 3);
-    EXPECT_EQ(Rows()->count(), 3);
+    EXPECT_EQ(Rows().count(), 3);
     EXPECT_EQ(names.count(), 1);
     openPath.clear();
     EXPECT_TRUE(editor->ImportMacro().isEmpty());
     EXPECT_EQ(Names()->count(), 4);
+}
+
+// A file longer than one macro can be: at most 8154 events are shown and kept, and a line says so.
+TEST_F(MacroEditorTest, AnOverlongFileIsCutOnImportAndOnShowWithOneLine)
+{
+    Json::Value events(Json::arrayValue);
+    for (int i = 0; i < kMaxMacroEvents + 10; ++i)
+        events.append(Event(i % 2 ? "up" : "down", 10, 4 + i % 20, "1"));
+    WriteFolder(Folder(), {{"long", events}});
+    Bind();
+    QSignalSpy cut(editor.get(), &CMacroControlUI::MacroEventsCut);
+    SelectMacro(0);
+    EXPECT_EQ(Rows().count(), kMaxMacroEvents);
+    ASSERT_EQ(cut.count(), 1);
+    EXPECT_TRUE(cut.at(0).at(0).toString().endsWith("long.mac"));
+    // The next save keeps what is shown.
+    Click("macro_btn_save");
+    EXPECT_EQ(StoredEvents("long").size(), Json::ArrayIndex(kMaxMacroEvents));
+
+    ASSERT_TRUE(QDir(Folder()).mkpath("source"));
+    WriteFolder(QDir(Folder()).filePath("source"), {{"hostile", events}});
+    openPath = QDir(Folder()).filePath("source/hostile.mac");
+    EXPECT_EQ(editor->ImportMacro(), "macro_1");
+    EXPECT_EQ(Rows().count(), kMaxMacroEvents);
+    ASSERT_EQ(cut.count(), 2);
+    EXPECT_EQ(cut.at(1).at(0).toString(), openPath);
+    EXPECT_EQ(StoredEvents(ListedGuids().at(1)).size(), Json::ArrayIndex(kMaxMacroEvents));
+}
+
+// Recording goes into the selected macro: with none there is nothing to start and nothing to lose.
+TEST_F(MacroEditorTest, RecordIsOnlyOfferedWhileAMacroIsSelected)
+{
+    BindThree();
+    EXPECT_FALSE(Control("macro_btn_starredio")->isEnabled());
+    EXPECT_FALSE(editor->StartRecording(3, 4));
+    EXPECT_EQ(capture.startedMode, 0);
+    EXPECT_FALSE(editor->IsRecording());
+    SelectMacro(1);
+    EXPECT_TRUE(Control("macro_btn_starredio")->isEnabled());
+    Names()->setCurrentRow(-1);
+    editor->ShowSelectedMacro();
+    EXPECT_FALSE(Control("macro_btn_starredio")->isEnabled());
 }
 
 TEST_F(MacroEditorTest, EventMenuOffersEveryItem)
@@ -483,9 +558,9 @@ TEST_F(MacroRecordingTest, CapturedKeysBecomeRowsWithTheTimeBetweenThemAndAreSav
     capture.Feed(Key(start + 100, kScanA, true));
     capture.Feed(Key(start + 300, kScanA, true));  // held: the keyboard repeats it
     capture.Feed(Key(start + 2100, kScanA, false));
-    ASSERT_EQ(Rows()->count(), 5);
-    EXPECT_EQ(DelayField(3)->text(), "2000");
-    EXPECT_EQ(DelayField(4)->text(), "0");
+    ASSERT_EQ(Rows().count(), 5);
+    EXPECT_EQ(Rows().Delay(3), "2000");
+    EXPECT_EQ(Rows().Delay(4), "0");
 
     Click("macro_btn_stopredio");
     EXPECT_EQ(capture.stops, 1);
@@ -500,10 +575,10 @@ TEST_F(MacroRecordingTest, CapturedKeysBecomeRowsWithTheTimeBetweenThemAndAreSav
     const std::uint32_t again = InputTimeMs();
     ASSERT_TRUE(editor->StartRecording(1, 4));
     capture.Feed(Key(again + 700, kScanZ, true));
-    EXPECT_EQ(DelayField(4)->text(), "700");
+    EXPECT_EQ(Rows().Delay(4), "700");
     editor->StopRecording();
     EXPECT_FALSE(capture.Feed(Key(again + 800, kScanZ, false)));
-    EXPECT_EQ(Rows()->count(), 6);
+    EXPECT_EQ(Rows().count(), 6);
 }
 
 TEST_F(MacroRecordingTest, MenuItemsInsertBeforeOrAfterTheSelectionOrReplaceItsKey)
@@ -512,34 +587,34 @@ TEST_F(MacroRecordingTest, MenuItemsInsertBeforeOrAfterTheSelectionOrReplaceItsK
     const int z = UsageOf(kScanZ);
     const std::uint32_t now = InputTimeMs();
 
-    Rows()->setCurrentRow(1);
+    Rows().setCurrentRow(1);
     editor->OnMenuItem("redio_previous_ignore_time");
     EXPECT_EQ(capture.startedMode, 8);
     capture.Feed(Key(now, kScanZ, true));
     capture.Feed(Key(now, kScanZ, false));
-    EXPECT_EQ(Rows()->currentRow(), 3);  // still the row chosen, now after the two
+    EXPECT_EQ(Rows().currentRow(), 3);  // still the row chosen, now after the two
     editor->StopRecording();
     EXPECT_EQ(Stored(), (std::vector<std::pair<int, std::string>>{{4, "10"}, {z, "0"}, {z, "0"}, {5, "10"}, {6, "10"}}));
 
-    Rows()->setCurrentRow(0);
+    Rows().setCurrentRow(0);
     editor->OnMenuItem("redio_later_ignore_time");
     EXPECT_EQ(capture.startedMode, 16);
     capture.Feed(Key(now, kScanA, true));
     capture.Feed(Key(now, kScanA, false));
-    EXPECT_EQ(Rows()->currentRow(), 2);
+    EXPECT_EQ(Rows().currentRow(), 2);
     editor->StopRecording();
     const int a = UsageOf(kScanA);
     EXPECT_EQ(StoredButtons("g1"), (std::vector<int>{4, a, a, z, z, 5, 6}));
 
     // Replacing keeps the row's action and delay and shows the new key's name.
-    Rows()->setCurrentRow(6);
-    const QString oldName = Rows()->itemWidget(Rows()->item(6))->findChild<QLabel*>()->text();
+    Rows().setCurrentRow(6);
+    const QString oldName = Rows().Name(6);
     editor->OnMenuItem("macro_action_edit");
     EXPECT_EQ(capture.startedMode, 32);
     capture.Feed(Key(now, kScanZ, true));
     capture.Feed(Key(now, kScanZ, false));
-    EXPECT_EQ(Rows()->count(), 7);
-    EXPECT_NE(Rows()->itemWidget(Rows()->item(6))->findChild<QLabel*>()->text(), oldName);
+    EXPECT_EQ(Rows().count(), 7);
+    EXPECT_NE(Rows().Name(6), oldName);
     editor->StopRecording();
     const Json::Value replaced = StoredEvents("g1")[6];
     EXPECT_EQ(replaced["Button"].asInt(), z);
@@ -556,7 +631,7 @@ TEST_F(MacroRecordingTest, AClickOnTheStopButtonIsNotRecordedOtherClicksAre)
     const QPoint elsewhere = onStop + QPoint(0, stop->height() * 3);
     capture.Feed(Button(0, InputEvent::kLeft, true, onStop));
     capture.Feed(Button(0, InputEvent::kLeft, false, onStop));
-    EXPECT_EQ(Rows()->count(), 3);
+    EXPECT_EQ(Rows().count(), 3);
     capture.Feed(Button(0, InputEvent::kLeft, true, elsewhere));
     capture.Feed(Button(0, InputEvent::kRight, true, onStop));
     editor->StopRecording();
@@ -569,12 +644,12 @@ TEST_F(MacroRecordingTest, TheListScrollsToTheRecordedRows)
     editor->OnMenuItem("left_click");
     for (int i = 0; i < 30; ++i)
         editor->OnMenuItem("right_click");
-    Rows()->scrollToTop();
-    Rows()->setCurrentRow(-1);
+    Rows().scrollToTop();
+    Rows().setCurrentRow(-1);
     ASSERT_TRUE(editor->StartRecording(3, 4));
     capture.Feed(Key(0, kScanA, true));
-    const QListWidgetItem* last = Rows()->item(Rows()->count() - 1);
-    const auto lastShown = [&] { return Rows()->viewport()->rect().contains(Rows()->visualItemRect(last)); };
+    const int last = Rows().count() - 1;
+    const auto lastShown = [&] { return Rows().Shown(last); };
     EXPECT_FALSE(lastShown());
     QDeadlineTimer deadline(1000);
     while (!lastShown() && !deadline.hasExpired())

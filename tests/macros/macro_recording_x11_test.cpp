@@ -10,7 +10,9 @@
 #include "tests/macros/xvfb_display.h"
 #include "tests/ui/ui_test_support.h"
 
+#include <QAbstractItemModel>
 #include <QListWidget>
+#include <QTableView>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ protected:
         editor->show();
     }
 
-    int RowCount() const { return editor->findChild<QListWidget*>("macro_action_list")->count(); }
+    int RowCount() const { return editor->findChild<QTableView*>("macro_action_list")->model()->rowCount(); }
     Json::Value Stored() const { return MacroFolder(QString::fromStdString(temp.Path())).ReadEvents("g0"); }
     void Click(const char* button)
     {

@@ -84,11 +84,11 @@ TEST_F(MacroStorageTest, DeleteRemovesTheEntryAndItsFile)
     const QString file = MacroFile(1);
     ASSERT_TRUE(QFile::exists(file));
     const QString third = storage.LoadMacroList().at(2).guid;
-    EXPECT_EQ(storage.DeleteMacro(1), 1);
+    EXPECT_EQ(storage.DeleteMacro(1).position, 1);
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(storage.LoadMacroList().size(), 2u);
     EXPECT_EQ(storage.LoadMacroList().at(1).guid, third);
-    EXPECT_EQ(storage.DeleteMacro(2), -1);
+    EXPECT_EQ(storage.DeleteMacro(2).position, -1);
 }
 
 TEST_F(MacroStorageTest, SaveWritesDelaysAsClampedDecimalStrings)
@@ -142,7 +142,7 @@ TEST_F(MacroStorageTest, GuidsThatLeaveTheFolderAreRefused)
     std::vector<EditorRow> rows;
     EXPECT_FALSE(storage.SaveMacro(0, rows));
     EXPECT_FALSE(storage.ExportMacro(0, QDir(Folder()).filePath("export.mac")));
-    EXPECT_EQ(storage.DeleteMacro(0), 0);
+    EXPECT_EQ(storage.DeleteMacro(0).position, 0);
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_TRUE(IsPlainGuid("2024_03_05_14_07_09_042"));
 }
@@ -160,9 +160,9 @@ TEST_F(MacroStorageTest, ExportAndImportCopyBytesAndReplaceTargets)
     const QByteArray source = R"({"MacroName":"elsewhere","Guid":"x","Events":[]})";
     const QString sourcePath = QDir(Folder()).filePath("source.mac");
     PutFile(sourcePath, source);
-    EXPECT_EQ(storage.ImportMacro(sourcePath), "macro_2");
+    EXPECT_EQ(storage.ImportMacro(sourcePath).name, "macro_2");
     EXPECT_EQ(FileBytes(MacroFile(1)), source);
-    EXPECT_TRUE(storage.ImportMacro(QDir(Folder()).filePath("missing.mac")).isEmpty());
+    EXPECT_TRUE(storage.ImportMacro(QDir(Folder()).filePath("missing.mac")).name.isEmpty());
     EXPECT_EQ(storage.LoadMacroList().size(), 2u);
 }
 
@@ -177,7 +177,7 @@ TEST_F(MacroStorageTest, ImportIntoAFullListCopiesNothing)
     }
     const QString sourcePath = QDir(Folder()).filePath("source.mac");
     PutFile(sourcePath, "imported");
-    EXPECT_TRUE(storage.ImportMacro(sourcePath).isEmpty());
+    EXPECT_TRUE(storage.ImportMacro(sourcePath).name.isEmpty());
     ASSERT_EQ(storage.LoadMacroList().size(), static_cast<std::size_t>(kMaxMacros));
     for (int i = 0; i < kMaxMacros; ++i)
         EXPECT_EQ(FileBytes(MacroFile(i)), before[static_cast<std::size_t>(i)]) << i;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
+#include "platform/named_mutex.h"
 #include "profiles/json_file.h"
 #include "tests/common/temp_folder.h"
 #include "tools/q31ctl/exit_status.h"
@@ -174,6 +176,110 @@ TEST_F(Q31ctlMacroFolderTest, EditsTheListAndRebindsEveryNamedProfile)
     ASSERT_EQ(config["MacroInfo"].size(), 3u);
     EXPECT_EQ(config["MacroInfo"][0]["MacroName"].asString(), "Jump");
     EXPECT_EQ(config["MacroInfo"][1]["MacroName"].asString(), "macro_3");
+}
+
+// An inspection command only reads: a keys file that is no profile is refused and left where it is.
+TEST_F(Q31ctlMacroFolderTest, MacroBlockNeverMovesOrRewritesAFile)
+{
+    Out({"macro", "add", Folder()});
+    QFile notes(QString::fromStdString(PathOf("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("shopping: milk");
+    notes.close();
+    const MacroRun run = RunMacro({"macro-block", "--macros", Folder(), "--keys", PathOf("notes.txt")});
+    EXPECT_EQ(run.status, kExitFailure);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("shopping: milk"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("notes.txt.bad"))));
+
+    // A profile without a device section is not completed from anything either.
+    WriteJsonFile(QString::fromStdString(PathOf("empty.Json")), Json::Value(Json::objectValue));
+    const QByteArray before = [&] {
+        QFile file(QString::fromStdString(PathOf("empty.Json")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(RunMacro({"macro-block", "--macros", Folder(), "--keys", PathOf("empty.Json")}).status, kExitFailure);
+    QFile empty(QString::fromStdString(PathOf("empty.Json")));
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_EQ(empty.readAll(), before);
+}
+
+// Without --profiles every profile of the device folder follows; while Q-31 runs,
+// or when one profile cannot be read, nothing changes at all.
+TEST_F(Q31ctlMacroFolderTest, DeleteRebindsEveryProfileOfTheFolderOrNothing)
+{
+    for (int i = 0; i < 3; ++i)
+        Out({"macro", "add", Folder()});
+    Json::Value list(Json::objectValue);
+    for (const char* id : {"a", "b"}) {
+        Json::Value entry(Json::objectValue);
+        entry["profilename"] = id;
+        entry["profileUUID"] = id;
+        list["profilelist"].append(entry);
+    }
+    ASSERT_TRUE(WriteJsonFile(QString::fromStdString(PathOf("ProfileList.ini")), list));
+    WriteProfile("a.Json", {0x700100, 0x700200});
+    WriteProfile("b.Json", {0x710203});
+    const Json::Value config = ParseJsonFile(QString::fromStdString(PathOf("macro.config")));
+
+    {
+        const CNamedMutex running(QStringLiteral("Q-31"));
+        ASSERT_TRUE(running.IsOwned());
+        const MacroRun refused = RunMacro({"macro", "delete", Folder(), "1"});
+        EXPECT_EQ(refused.status, kExitFailure);
+        EXPECT_NE(refused.err.find("Q-31 is running"), std::string::npos);
+    }
+    EXPECT_EQ(Assignment("a.Json", 1), 0x700200);
+
+    // A listed profile that cannot be read: no profile, list or macro file changes.
+    list["profilelist"].append(list["profilelist"][0]);
+    list["profilelist"][2]["profileUUID"] = "folder";
+    ASSERT_TRUE(WriteJsonFile(QString::fromStdString(PathOf("ProfileList.ini")), list));
+    ASSERT_TRUE(QDir(QString::fromStdString(Folder())).mkdir("folder.Json"));
+    const MacroRun failed = RunMacro({"macro", "delete", Folder(), "1"});
+    EXPECT_EQ(failed.status, kExitFailure);
+    EXPECT_NE(failed.err.find("folder.Json"), std::string::npos);
+    EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1);
+    EXPECT_EQ(Assignment("a.Json", 1), 0x700200);
+    EXPECT_EQ(ParseJsonFile(QString::fromStdString(PathOf("macro.config"))), config);
+
+    QDir(QString::fromStdString(PathOf("folder.Json"))).removeRecursively();
+    EXPECT_EQ(Out({"macro", "delete", Folder(), "1"}),
+              "rebound " + PathOf("a.Json") + "\nrebound " + PathOf("b.Json") + "\n");
+    EXPECT_EQ(Assignment("a.Json", 0), 0x200004);
+    EXPECT_EQ(Assignment("a.Json", 1), 0x700100);
+    EXPECT_EQ(Assignment("b.Json", 0), 0x710203 - 0x100);
+    EXPECT_EQ(ParseJsonFile(QString::fromStdString(PathOf("macro.config")))["MacroInfo"].size(), 2u);
+}
+
+// Two entries on one Guid: inspecting reads both as their own macros and writes
+// nothing; the first change of the folder writes the repair.
+TEST_F(Q31ctlMacroFolderTest, SharedGuidsAreRepairedInMemoryAndWrittenOnlyByAChange)
+{
+    for (int i = 0; i < 2; ++i)
+        Out({"macro", "add", Folder()});
+    WriteMacro(0, 2);
+    Json::Value config = ParseJsonFile(QString::fromStdString(PathOf("macro.config")));
+    const std::string shared = config["MacroInfo"][0]["Guid"].asString();
+    config["MacroInfo"][1]["Guid"] = shared;
+    ASSERT_TRUE(WriteJsonFile(QString::fromStdString(PathOf("macro.config")), config));
+    WriteProfile("keys.Json", {0x700000, 0x700100});
+
+    const std::string out = Out({"macro-block", "--macros", Folder(), "--keys", PathOf("keys.Json")});
+    EXPECT_EQ(out.substr(0, out.find('\n')), "used: 0,1");
+    // Both slots hold the two events of the shared file: 16 + 2 * 6 + 2 * 2 * 4.
+    EXPECT_EQ(out.size(), std::string("used: 0,1\n").size() + 44 * 3);
+    EXPECT_EQ(ParseJsonFile(QString::fromStdString(PathOf("macro.config"))), config);
+
+    Out({"macro", "add", Folder()});
+    const Json::Value repaired = ParseJsonFile(QString::fromStdString(PathOf("macro.config")));
+    ASSERT_EQ(repaired["MacroInfo"].size(), 3u);
+    const std::string own = repaired["MacroInfo"][1]["Guid"].asString();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(ParseJsonFile(QString::fromStdString(PathOf((own + ".mac").c_str())))["Events"].size(), 2u);
+    EXPECT_EQ(Out({"macro", "delete", Folder(), "1", "--profiles", PathOf("keys.Json")}), "rebound " + PathOf("keys.Json") + "\n");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(PathOf((shared + ".mac").c_str()))));
 }
 
 TEST(Q31ctlMacroBinaryTest, RunsWithoutADisplay)

@@ -16,7 +16,9 @@
 #include "macros/macro_limits.h"
 #include "macros/macro_rebinding.h"
 #include "macros/macro_storage.h"
+#include "platform/named_mutex.h"
 #include "profiles/basic_profile_data.h"
+#include "profiles/json_file.h"
 #include "tools/q31ctl/command_line.h"
 #include "tools/q31ctl/exit_status.h"
 #include "tools/q31ctl/hex_input.h"
@@ -211,8 +213,9 @@ int MacroBlock(const Arguments& args, Console console)
     const auto blocksOption = args.Option("--blocks");
     const std::uint32_t blocks = blocksOption ? NumberArgument(*blocksOption, kMostBlocks, "--blocks") : kDefaultBlocks;
 
+    // Only read: a file that is no profile stays as it is.
     CBasicProfiledata profile;
-    if (profile.LoadDeviceSection(profilePath).isNull())
+    if (!profile.TakeDeviceSection(ParseJsonFile(profilePath)))
         return Failed(console, profilePath.toStdString() + " holds no device section with a KeyList");
     const std::vector<KeyListEntry> keys = profile.ReadKeyList();
     const std::vector<int> used =
@@ -235,10 +238,14 @@ int Position(const std::string& text, const std::vector<macros::MacroEntry>& lis
     return position;
 }
 
-QStringList ProfilePaths(const Arguments& args)
+// The documents named by --profiles; without it, every profile document of the folder.
+QStringList ProfilePaths(const Arguments& args, const QString& folder)
 {
+    const std::vector<std::string> named = args.All("--profiles");
+    if (named.empty())
+        return macros::ProfileDocumentsOf(folder);
     QStringList paths;
-    for (const std::string& value : args.All("--profiles"))
+    for (const std::string& value : named)
         paths += QString::fromStdString(value).split(QLatin1Char(','), Qt::SkipEmptyParts);
     return paths;
 }
@@ -251,7 +258,12 @@ int Macro(const Arguments& args, Console console)
     if (args.words.size() < 3)
         throw UsageError{std::string("usage: q31ctl ") + kSynopsis};
     const std::string& action = args.words[1];
-    const macros::MacroStorage storage(QString::fromStdString(args.words[2]));
+    // Held for the whole change, so that Q-31 cannot start in the middle of it.
+    const CNamedMutex instance(QStringLiteral("Q-31"));
+    if (action != "export" && instance.AlreadyExisted())
+        return Failed(console, "Q-31 is running and owns the macro files; nothing changed");
+    const QString folder = QString::fromStdString(args.words[2]);
+    const macros::MacroStorage storage(folder);
     const std::vector<macros::MacroEntry> list = storage.LoadMacroList();
     if (action == "add") {
         args.Expect(3, {}, "macro add FOLDER");
@@ -271,20 +283,23 @@ int Macro(const Arguments& args, Console console)
     } else if (action == "delete") {
         args.Expect(4, {"--profiles"}, "macro delete FOLDER POSITION [--profiles DOC,...]");
         const int position = Position(args.words[3], list);
-        const macros::RebindReport report = macros::RebindProfileDocuments(ProfilePaths(args), position);
-        for (const QString& path : report.rewritten)
+        const macros::MacroDeletion deletion = storage.DeleteMacro(position, ProfilePaths(args, folder));
+        if (!deletion.failedFile.isEmpty())
+            return Failed(console, "not deleted: " + deletion.failedFile.toStdString() +
+                                       " could not be read or written; nothing changed");
+        if (deletion.position < 0)
+            return Failed(console, "not deleted: the macro list could not be read");
+        for (const QString& path : deletion.rebound)
             console.out << "rebound " << path.toStdString() << '\n';
-        if (!report.failed.isEmpty())
-            return Failed(console, "not deleted: keys of " + report.failed.join(", ").toStdString() +
-                                       " could not be stored");
-        if (storage.DeleteMacro(position) < 0)
-            return Failed(console, "the macro list could not be written");
     } else if (action == "import") {
         args.Expect(4, {}, "macro import FOLDER FILE");
-        const QString name = storage.ImportMacro(QString::fromStdString(args.words[3]));
-        if (name.isEmpty())
+        const macros::ImportedMacro imported = storage.ImportMacro(QString::fromStdString(args.words[3]));
+        if (imported.name.isEmpty())
             return Failed(console, "nothing imported (the list holds 50, or the file could not be read)");
-        console.out << name.toStdString() << '\n';
+        console.out << imported.name.toStdString() << '\n';
+        if (imported.cut)
+            console.err << "q31ctl: " << args.words[3] << " held more than " << macros::kMaxMacroEvents
+                        << " events; the rest were dropped\n";
     } else if (action == "export") {
         args.Expect(5, {}, "macro export FOLDER POSITION FILE");
         if (!storage.ExportMacro(Position(args.words[3], list), QString::fromStdString(args.words[4])))
@@ -339,9 +354,12 @@ std::string MacroUsageText()
            "                                  the used macros in slot order, then the macro block in hex\n"
            "                                  or \"too-large K\"; N blocks of 128 bytes (64 by default)\n"
            "  macro add FOLDER                add macro_n; prints its name\n"
+           "                                  (add, rename, delete and import refuse while Q-31 runs)\n"
            "  macro rename FOLDER POSITION NAME\n"
            "  macro delete FOLDER POSITION [--profiles DOC,...]\n"
-           "                                  also rebinds the keys of the profile documents named\n"
+           "                                  first rebinds the keys of every profile document the\n"
+           "                                  folder's ProfileList.ini lists (or only those named);\n"
+           "                                  nothing changes when one cannot be read or written\n"
            "  macro import FOLDER FILE        a macro file as a new macro; prints its name\n"
            "  macro export FOLDER POSITION FILE\n";
 }
