@@ -313,11 +313,10 @@ class Session:
 
     def press(self, control):
         """The control's first action (press, toggle), as a screen reader's activation does."""
+        # As a person waits for a control that is still greyed out while its page reads the device.
         action = control.queryAction()
-        if action.nActions < 1:
-            raise StoryFailed(f'"{control.name}" offers no action')
-        if not control.getState().contains(self.pyatspi.STATE_ENABLED):
-            raise StoryFailed(f'"{control.name}" is disabled')
+        wait_until(f'"{control.name}" to offer its action',
+                   lambda: action.nActions >= 1 and control.getState().contains(self.pyatspi.STATE_ENABLED))
         action.doAction(0)
 
     def focus(self, control):
