@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -81,13 +80,3 @@ void ShowEightThousandEventMacro(benchmark::State& state)
 BENCHMARK(ShowEightThousandEventMacro)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    CPaintManagerUI::SetResourcePath(QStringLiteral(Q31_SOURCE_DATA_DIR "/skin"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -3,13 +3,10 @@
 #include "ui/paint_manager.h"
 #include "ui/render_engine.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -35,13 +32,3 @@ void ParsedImageString(benchmark::State& state)
 BENCHMARK(ParsedImageString);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    CPaintManagerUI::SetResourcePath(QStringLiteral(Q31_SOURCE_DATA_DIR "/skin"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
