@@ -96,6 +96,8 @@ void CSdkServerOwner::AddDevice(CHalvorinUSBDevice& device)
     // Queued: the page takes what it read after it says its reads have ended.
     QObject::connect(&device, &CHalvorinUSBDevice::PageReadsEnded, &m_context,
                      [this, page = &device] { OnPageRead(*page); }, Qt::QueuedConnection);
+    QObject::connect(&device, &QObject::destroyed, &m_context,
+                     [this, page = &device] { m_owedOnReturn.erase(page); });
 }
 
 void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
@@ -109,6 +111,7 @@ void CSdkServerOwner::OnPageRead(CHalvorinUSBDevice& device)
         for (const auto& change : changes)
             change();
     }
+    GiveBackOnReturn(device);
     KeepProfileFromReRead(device);
     // PublishDevices also pauses the effect again of a device held in Direct that a re-read let go.
     PublishDevices();
@@ -128,6 +131,18 @@ void CSdkServerOwner::KeepProfileFromReRead(CHalvorinUSBDevice& device)
         device.SetLightSettings(sent[0], sent[1], sent[2], sent[3]);
         return;
     }
+}
+
+void CSdkServerOwner::GiveBackOnReturn(CHalvorinUSBDevice& device)
+{
+    const auto owed = m_owedOnReturn.find(&device);
+    if (owed == m_owedOnReturn.end() || !device.CommandLink().IsOpen())
+        return;
+    const Held held = owed->second;
+    m_owedOnReturn.erase(owed);
+    // Only while the read brought the Direct effect back: any other the user chose stands.
+    if (device.GetLightSettingsBytes()[0] == held.sent[0])
+        StoreAndSendLight(device, held.profile);
 }
 
 void CSdkServerOwner::PublishDevices()
@@ -325,7 +340,10 @@ void CSdkServerOwner::Release(int key)
         StoreAndSendLight(*device, profile, {}, LightKept::ForNow);
         return;
     }
-    // Gone meanwhile: the page and the profile in memory take the profile's lighting again.
+    // Gone meanwhile: the page and the profile in memory take the profile's lighting again,
+    // and the device too once it is back.
+    if (released.direct && KindOf(key) == kKindKeyboard)
+        m_owedOnReturn[device] = released;
     const LightWords words = PackLightWords(profile);
     device->SetLightSettings(words[0], words[1], words[2], words[3]);
     device->ApplyProfile();

@@ -84,6 +84,7 @@ private:
     void ShowNow(int key, CHalvorinUSBDevice& device, const std::vector<sdk_server::SdkColour>& colours);
     // The keyboard read again while held in Direct has stored the Direct record as its profile's.
     void KeepProfileFromReRead(CHalvorinUSBDevice& device);
+    void GiveBackOnReturn(CHalvorinUSBDevice& device);
     CHalvorinUSBDevice* DeviceOf(int key) const;
     Held& Hold(int key, CHalvorinUSBDevice& device, const std::string& client);
     // Sends the client's light settings, kept in memory only.
@@ -97,6 +98,9 @@ private:
     Shown m_shown;
     QObject m_context;
     std::map<int, Held> m_held;
+    // Keyboards that went while a client held them in Direct: their own memory keeps the
+    // Direct effect, which the read on their return would take into the profile.
+    std::map<const CHalvorinUSBDevice*, Held> m_owedOnReturn;
     // Devices read since their link opened; clients' changes waiting for a device's page reads.
     std::set<const CHalvorinUSBDevice*> m_read;
     std::map<const CHalvorinUSBDevice*, std::vector<std::function<void()>>> m_waiting;

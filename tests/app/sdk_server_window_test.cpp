@@ -164,6 +164,33 @@ TEST_F(SdkServerWindowTest, ClosingQ31GivesTheKeyboardItsProfilesRecordBack)
     EXPECT_EQ(KeyboardMode(), profileMode) << "written before the device workers stopped";
 }
 
+TEST_F(SdkServerWindowTest, AKeyboardUnpluggedInDirectComesBackWithItsProfilesRecord)
+{
+    CMainWnd& window = OpenWindow(true);
+    ASSERT_TRUE(m_window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs));
+    CHalvorinUSBDevice* keyboard = window.DeviceOfKind(kKindKeyboard);
+    ASSERT_NE(keyboard, nullptr);
+    const std::uint8_t profileMode = KeyboardMode();
+    auto client = Connect();
+    const auto files = UserFiles();
+    KeyboardDirect(*client);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KeyboardMode() == kLevelColourMode; }, kWaitMs));
+
+    ASSERT_TRUE(m_hub->Unplug("keyboard", q31::sim::Route::Cable).empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard->CommandLink().IsOpen(); }, kWaitMs));
+    ASSERT_TRUE(m_hub->Plug("keyboard", q31::sim::Route::Cable).empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        CHalvorinUSBDevice* back = window.DeviceOfKind(kKindKeyboard);
+        return back && back->CommandLink().IsOpen() && back->IsDeviceWorkIdle() && KeyboardMode() == profileMode;
+    }, kWaitMs)) << "the keyboard kept effect " << int(KeyboardMode());
+    QTest::qWait(200);
+    EXPECT_EQ(KeyboardMode(), profileMode);
+    const auto after = UserFiles();
+    for (const auto& [path, hash] : files)
+        EXPECT_EQ(after.at(path), hash) << path.toStdString() << " took the Direct effect";
+}
+
 TEST_F(SdkServerWindowTest, TheSettingsWindowsSwitchStartsAndStopsTheServer)
 {
     ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(QStringLiteral("en.json")));
