@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,8 @@ public:
     // Where the editors and windows around the pages register for what is theirs.
     q31::app::CNotifyOwners& NotifyOwners() { return m_owners; }
     q31::app::CSdkServerOwner& SdkServer() { return *m_sdkServer; }
+    // Called each time a device's entry is shown in the selector.
+    void OnEntryShown(std::function<void()> shown) { m_entryShown = std::move(shown); }
 
 private:
     // Start-up and shutdown.
@@ -198,4 +201,5 @@ private:
     std::unique_ptr<q31::app::CSdkServerOwner> m_sdkServer;
     // The audio chip's library, loaded with the first headset page.
     std::unique_ptr<IHeadsetAudio> m_headsetAudio;
+    std::function<void()> m_entryShown;
 };

@@ -328,6 +328,8 @@ void CMainWnd::ShowEntry(CDeviceOptionUI* entry, bool select)
     }
     OfferSameMode();
     m_sdkServer->PublishDevices();
+    if (m_entryShown)
+        m_entryShown();
 }
 
 void CMainWnd::HideEntry(CDeviceOptionUI* entry)

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QSettings>
 #include <QTimer>
@@ -36,6 +37,8 @@ constexpr int kSettleMs = 300;
 // A page shown for the first time is activated and its preview started first:
 // its lights (the mouse's logo among them) are lit by then.
 constexpr int kFirstShowMs = 1000;
+// Without any device, the pictures start after this long all the same.
+constexpr qint64 kNoDeviceDeadlineMs = 15000;
 // Long enough for the update check to give up on a service that is not there.
 constexpr int kSettingsSettleMs = 2000;
 // The keys the key tabs are pictured with: the keyboard's Q and the mouse's middle button.
@@ -290,15 +293,31 @@ void TakeNext(CMainWnd& window, const QString& folder, std::size_t next)
 
 }  // namespace
 
-void TakeScreenshotsLater(CMainWnd& window, const QString& folder, int delayMs)
+void TakeScreenshotsLater(CMainWnd& window, const QString& folder, int settleMs)
 {
     QDir().mkpath(folder);
-    QTimer::singleShot(delayMs, window.GetHWND(), [&window, folder] {
+    // The devices come one by one, later on a busy machine: the pictures start once no
+    // new one has come for settleMs, or at the deadline when none comes at all.
+    auto* settle = new QTimer(window.GetHWND());
+    settle->setSingleShot(true);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(settle, &QTimer::timeout, settle, [&window, folder, settle, waited] {
+        const bool anyShown = std::ranges::any_of(window.SelectorEntries(),
+                                                  [](const CDeviceOptionUI* entry) { return entry->IsEntryVisible(); });
+        if (!anyShown && waited.elapsed() < kNoDeviceDeadlineMs) {
+            settle->start(int(kNoDeviceDeadlineMs - waited.elapsed()));
+            return;
+        }
+        window.OnEntryShown({});
+        settle->deleteLater();
         window.ShowAndBringToFront();
         Save(window, QDir(folder).filePath(QStringLiteral("main.png")));
         SaveSkinPopup(window, folder);
         TakeNext(window, folder, 0);
     });
+    window.OnEntryShown([settle, settleMs] { settle->start(settleMs); });
+    settle->start(settleMs);
 }
 
 }  // namespace q31::app

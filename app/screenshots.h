@@ -10,9 +10,9 @@ class CMainWnd;
 
 namespace q31::app {
 
-// Starts taking the pictures after delayMs; writes "main.png" and
+// Starts taking the pictures once no device has come for settleMs; writes "main.png" and
 // "<kind name>.png" for each visible device ("power.png" and "palette.png"
 // after the mouse's), then "about.png", into folder.
-void TakeScreenshotsLater(CMainWnd& window, const QString& folder, int delayMs);
+void TakeScreenshotsLater(CMainWnd& window, const QString& folder, int settleMs);
 
 }  // namespace q31::app

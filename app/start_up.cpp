@@ -36,7 +36,7 @@ bool DisplayReachable()
     return false;
 }
 
-constexpr int kScreenshotDelayMs = 1500;
+constexpr int kScreenshotSettleMs = 1500;
 
 constexpr const char* kUsage =
     "Usage: q31 [--simulate] [--screenshots FOLDER]\n"
@@ -121,7 +121,7 @@ int RunQ31(int argc, char** argv)
         auto mainWindow = std::make_unique<CMainWnd>();
         if (mainWindow->CreateMainWindow()) {
             if (!screenshotFolder.isEmpty())
-                q31::app::TakeScreenshotsLater(*mainWindow, screenshotFolder, kScreenshotDelayMs);
+                q31::app::TakeScreenshotsLater(*mainWindow, screenshotFolder, kScreenshotSettleMs);
             application.exec();
         }
         mainWindow.reset();
