@@ -401,6 +401,17 @@ class Session:
                 data.extend(bytes.fromhex(line.split(":", 1)[1].strip()))
         return bytes(data)
 
+    def settled_dump(self, device, region, quiet_s=1.0):
+        """The region once it has not changed for quiet_s: what q31 wrote while it started is in it."""
+        last = [self.dump(device, region), time.monotonic()]
+
+        def quiet():
+            now = self.dump(device, region)
+            if now != last[0]:
+                last[:] = [now, time.monotonic()]
+            return now if time.monotonic() - last[1] >= quiet_s else None
+        return wait_until(f"the {device}'s {region} to settle", quiet)
+
     def read_json(self, path):
         with open(path, encoding="utf-8") as file:
             return json.load(file)

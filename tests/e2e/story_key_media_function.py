@@ -16,7 +16,7 @@ def changed_keys(before, after):
 def story(session):
     session.press(session.find("check box", session.text("kb_device_name_text")))
     session.press(session.find("radio button", session.text("function_tab_keys")))
-    before = session.dump("keyboard", "keymap")
+    before = session.settled_dump("keyboard", "keymap")
 
     session.press(session.find("push button", session.text("keyboard_key_Q")))
     category = session.find_labelled("combo box", session.text("keyset_function_text"))

@@ -18,7 +18,7 @@ def profile_list(session):
 def story(session):
     session.press(session.find("check box", session.text("kb_device_name_text")))
     first = profile_list(session)["profilelist"][0]["profilename"]
-    first_params = session.dump("keyboard", "params")
+    first_params = session.settled_dump("keyboard", "params")
 
     session.press(session.find("push button", session.text("profile_add_tip")))
     wait_until("a second profile in ProfileList.ini",
