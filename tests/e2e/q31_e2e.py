@@ -401,16 +401,20 @@ class Session:
                 data.extend(bytes.fromhex(line.split(":", 1)[1].strip()))
         return bytes(data)
 
-    def settled_dump(self, device, region, quiet_s=1.0):
-        """The region once it has not changed for quiet_s: what q31 wrote while it started is in it."""
-        last = [self.dump(device, region), time.monotonic()]
+    def settled(self, read, what, quiet_s=1.0):
+        """read()'s result once it has not changed for quiet_s: what q31 did while it started is in it."""
+        last = [read(), time.monotonic()]
 
         def quiet():
-            now = self.dump(device, region)
+            now = read()
             if now != last[0]:
                 last[:] = [now, time.monotonic()]
-            return now if time.monotonic() - last[1] >= quiet_s else None
-        return wait_until(f"the {device}'s {region} to settle", quiet)
+            return (now,) if time.monotonic() - last[1] >= quiet_s else None
+        return wait_until(f"{what} to settle", quiet)[0]
+
+    def settled_dump(self, device, region):
+        """The bytes of a device's region once they have settled."""
+        return self.settled(lambda: self.dump(device, region), f"the {device}'s {region}")
 
     def read_json(self, path):
         with open(path, encoding="utf-8") as file:

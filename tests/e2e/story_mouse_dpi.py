@@ -21,7 +21,8 @@ def story(session):
     session.press(session.find("radio button", session.text("ms_tab_dpi")))
     stage2 = session.find("slider", session.row_name(2, "ms_dpi_slider_tip"))
     wait_until("the DPI stage sliders enabled", lambda: stage2.getState().contains(session.pyatspi.STATE_ENABLED))
-    old = int(session.value_of(stage2))
+    # The page may still be taking what the mouse holds: start once the slider rests.
+    old = int(session.settled(lambda: session.value_of(stage2), "the stage 2 slider"))
 
     session.focus(stage2)
     session.key("Right")
