@@ -69,6 +69,20 @@ protected:
         EXPECT_TRUE(m_window) << error.toStdString();
         return *m_window;
     }
+    // The window with the server on, once it listens.
+    CMainWnd* OpenListening()
+    {
+        CMainWnd& window = OpenWindow(true);
+        if (!m_window || !QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs))
+            return nullptr;
+        return &window;
+    }
+    static void ExpectUnchanged(const std::map<QString, QByteArray>& files)
+    {
+        const auto after = UserFiles();
+        for (const auto& [path, hash] : files)
+            EXPECT_EQ(after.at(path), hash) << path.toStdString() << " took what the client set";
+    }
     std::uint8_t KeyboardMode() const
     {
         const auto params = m_hub->Dump("keyboard", q31::sim::Region::Parameters);
@@ -117,9 +131,9 @@ protected:
 TEST_F(SdkServerWindowTest, DirectFromAClientReachesTheKeyboardAndNamesTheClientOnItsPage)
 {
     ASSERT_TRUE(CResourceManager::GetInstance().LoadLanguage(QStringLiteral("en.json")));
-    CMainWnd& window = OpenWindow(true);
-    ASSERT_TRUE(m_window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs));
+    CMainWnd* listening = OpenListening();
+    ASSERT_TRUE(listening);
+    CMainWnd& window = *listening;
     CHalvorinUSBDevice* keyboard = window.DeviceOfKind(kKindKeyboard);
     ASSERT_NE(keyboard, nullptr);
     const std::uint8_t profileMode = KeyboardMode();
@@ -146,16 +160,12 @@ TEST_F(SdkServerWindowTest, DirectFromAClientReachesTheKeyboardAndNamesTheClient
         << int(KeyboardMode()) << " instead of " << int(profileMode);
     EXPECT_FALSE(keyboard->CommandLink().EffectPause());
     EXPECT_FALSE(line->isVisibleTo(keyboard));
-    const auto after = UserFiles();
-    for (const auto& [path, hash] : files)
-        EXPECT_EQ(after.at(path), hash) << path.toStdString();
+    ExpectUnchanged(files);
 }
 
 TEST_F(SdkServerWindowTest, ClosingQ31GivesTheKeyboardItsProfilesRecordBack)
 {
-    CMainWnd& window = OpenWindow(true);
-    ASSERT_TRUE(m_window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs));
+    ASSERT_TRUE(OpenListening());
     const std::uint8_t profileMode = KeyboardMode();
     auto client = Connect();
     KeyboardDirect(*client);
@@ -166,9 +176,9 @@ TEST_F(SdkServerWindowTest, ClosingQ31GivesTheKeyboardItsProfilesRecordBack)
 
 TEST_F(SdkServerWindowTest, AKeyboardUnpluggedInDirectComesBackWithItsProfilesRecord)
 {
-    CMainWnd& window = OpenWindow(true);
-    ASSERT_TRUE(m_window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.SdkServer().Status().listening; }, kWaitMs));
+    CMainWnd* listening = OpenListening();
+    ASSERT_TRUE(listening);
+    CMainWnd& window = *listening;
     CHalvorinUSBDevice* keyboard = window.DeviceOfKind(kKindKeyboard);
     ASSERT_NE(keyboard, nullptr);
     const std::uint8_t profileMode = KeyboardMode();
@@ -186,9 +196,7 @@ TEST_F(SdkServerWindowTest, AKeyboardUnpluggedInDirectComesBackWithItsProfilesRe
     }, kWaitMs)) << "the keyboard kept effect " << int(KeyboardMode());
     QTest::qWait(200);
     EXPECT_EQ(KeyboardMode(), profileMode);
-    const auto after = UserFiles();
-    for (const auto& [path, hash] : files)
-        EXPECT_EQ(after.at(path), hash) << path.toStdString() << " took the Direct effect";
+    ExpectUnchanged(files);
 }
 
 TEST_F(SdkServerWindowTest, TheSettingsWindowsSwitchStartsAndStopsTheServer)
