@@ -24,13 +24,24 @@ class Walk:
 
     def check(self, root, where):
         session = self.session
+        unnamed = []
         for node in session.walk(root):
             if node.getRole() not in self.roles:
                 continue
             self.checked += 1
-            if not node.name.strip() and not session.labels_of(node):
-                parent = node.parent
-                self.missing.append(f"a {node.getRoleName()} in \"{parent.name if parent else ''}\" on {where}")
+            if not self.named(node):
+                unnamed.append(node)
+        # A control just shown gets its name with the show; the bus may tell of it a moment later.
+        try:
+            q31_e2e.wait_until("names", lambda: all(self.named(node) for node in unnamed), deadline_s=3)
+        except StoryFailed:
+            for node in unnamed:
+                if not self.named(node):
+                    parent = node.parent
+                    self.missing.append(f"a {node.getRoleName()} in \"{parent.name if parent else ''}\" on {where}")
+
+    def named(self, node):
+        return bool(node.name.strip() or self.session.labels_of(node))
 
     def pages(self):
         session = self.session
