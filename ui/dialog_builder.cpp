@@ -8,6 +8,7 @@
 #include "ui/notify_wiring.h"
 #include "ui/paint_manager.h"
 #include "ui/resource_manager.h"
+#include "ui/slider_accessible.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,9 @@ QWidget* CDialogBuilder::Create(const QString& skin, IDialogBuilderCallback* cal
         OutputDebugText(QStringLiteral("skin: cannot open %1 (%2)").arg(path, file.errorString()));
         return nullptr;
     }
+    // Before the controls exist: the bridge keeps the first view it makes of each.
+    q31::ui::ExposeAlertLines();
+    q31::ui::ExposeSliders();
     SkinLoader loader(callback);
     loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
     QWidget* root = loader.load(&file, parent);
@@ -85,6 +89,5 @@ QWidget* CDialogBuilder::Create(const QString& skin, IDialogBuilderCallback* cal
     q31::ui::BindTexts(root);
     q31::ui::WireNotifications(root);
     q31::ui::NameControls(root);
-    q31::ui::ExposeAlertLines();
     return root;
 }

@@ -2,6 +2,8 @@
 
 #include "ui/paint_manager.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,9 +41,10 @@ void WireButton(QAbstractButton* button)
     });
 }
 
+const char* const kUserSet = "q31SliderUserSet";
+
 void WireSlider(QSlider* slider)
 {
-    static const char* kUserSet = "q31SliderUserSet";
     // The position moves before the value does; a user action whose value will
     // really change is remembered until that change arrives.
     QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [slider](int action) {
@@ -163,4 +166,12 @@ void WireNotifications(QWidget* root)
         WireControl(child);
 }
 
+void SetSliderValueAsUser(QSlider* slider, int value)
+{
+    const int bounded = std::clamp(value, slider->minimum(), slider->maximum());
+    slider->setProperty(kUserSet, bounded != slider->value());
+    slider->setValue(bounded);
+}
+
 }  // namespace q31::ui
+

@@ -9,11 +9,15 @@
 //   "itemclick" (wParam row) and list widgets "itemselect" (wParam row);
 //   a control with the property "menu" set "menu" on right click (wParam, lParam:
 //   global x, y).
+class QSlider;
 class QWidget;
 
 namespace q31::ui {
 
 // Wires the tree now; controls added later are wired when they are first polished.
 void WireNotifications(QWidget* root);
+
+// Sets a slider's value as if the user had moved it there ("valuechanged" follows).
+void SetSliderValueAsUser(QSlider* slider, int value);
 
 }  // namespace q31::ui

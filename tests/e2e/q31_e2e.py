@@ -387,6 +387,10 @@ class Session:
     def value_of(self, control):
         return control.queryValue().currentValue
 
+    def set_value(self, control, value):
+        """Sets a value the way automation tools and some screen readers do, without keys."""
+        control.queryValue().currentValue = value
+
     def text_of(self, control):
         text = control.queryText()
         return text.getText(0, text.characterCount)

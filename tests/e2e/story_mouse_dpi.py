@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """On the mouse page a person moves the slider of DPI stage 2 one step up with
 the arrow key: the mouse's settings record then carries the new DPI of that
-stage."""
+stage. A value set on stage 3's slider over the accessibility bus, as
+automation tools do, reaches the mouse the same way."""
 import q31_e2e
 from q31_e2e import wait_until
 
@@ -29,6 +30,12 @@ def story(session):
     wait_until("the slider to move", lambda: int(session.value_of(stage2)) == old + 1)
     wait_until(f"DPI index {old + 1} for stage 2 in the mouse's settings record",
                lambda: stage_x(session.dump("mouse", "params"), 2) == old + 1)
+
+    stage3 = session.find("slider", session.row_name(3, "ms_dpi_slider_tip"))
+    target = int(session.value_of(stage3)) + 3
+    session.set_value(stage3, target)
+    wait_until(f"DPI index {target} for stage 3 in the mouse's settings record",
+               lambda: stage_x(session.dump("mouse", "params"), 3) == target)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 #include "ui/color_palette_ui.h"
 #include "ui/container_ui.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,6 +140,33 @@ TEST_F(Notifications, SlidersReportUserValuesAndMovesButNotProgramValues)
     EXPECT_EQ(window.Count(QStringLiteral("movevaluechanged")), 2);
     EXPECT_EQ(window.Count(QStringLiteral("valuechanged")), 2);
     EXPECT_EQ(window.Last(QStringLiteral("valuechanged"))->wParam, 75u);
+}
+
+TEST_F(Notifications, SliderValueSetByAssistiveTechnologyCountsAsTheUsers)
+{
+    auto* slider = Find<QSlider>("deng_light_slider");
+    slider->setValue(30);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(view, nullptr);
+    QAccessibleValueInterface* value = view->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 30);
+    EXPECT_EQ(view->text(QAccessible::Value), QStringLiteral("30"));
+
+    value->setCurrentValue(60);
+    ASSERT_EQ(window.Count(QStringLiteral("valuechanged")), 1);
+    EXPECT_EQ(window.Last(QStringLiteral("valuechanged"))->wParam, 60u);
+
+    value->setCurrentValue(60);  // no change, nothing to send
+    value->setCurrentValue(1000);
+    EXPECT_EQ(slider->value(), slider->maximum());
+    EXPECT_EQ(window.Count(QStringLiteral("valuechanged")), 2);
+
+    slider->setEnabled(false);
+    value->setCurrentValue(10);
+    EXPECT_EQ(slider->value(), slider->maximum());
+    slider->setValue(20);  // the program's own values still go unreported
+    EXPECT_EQ(window.Count(QStringLiteral("valuechanged")), 2);
 }
 
 TEST_F(Notifications, ComboReportsNewAndOldIndex)
