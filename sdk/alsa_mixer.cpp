@@ -11,8 +11,6 @@
 namespace q31::sdk {
 namespace {
 
-constexpr std::uint16_t kHeadsetVendor = 0x0C76;
-constexpr std::uint16_t kHeadsetProduct = 0x1630;
 constexpr double kCentibelsPerDecibel = 100.0;
 
 // One direction of the "Mic" element: ALSA names the functions for capture and playback apart.
@@ -139,7 +137,7 @@ std::unique_ptr<SoundMixer> OpenAlsaMixer(int card)
 
 std::unique_ptr<SoundMixer> OpenHeadsetMixer()
 {
-    const auto card = FindUsbSoundCard("/sys", kHeadsetVendor, kHeadsetProduct);
+    const auto card = FindHeadsetSoundCard();
     return card ? OpenAlsaMixer(*card) : nullptr;
 }
 
