@@ -42,6 +42,12 @@ float ScalarOfLevel(int level)
 
 ChipAudioBinding::ChipAudioBinding(Loader loader) : m_loader(std::move(loader)) {}
 
+ChipAudioBinding::~ChipAudioBinding()
+{
+    if (m_entryPoints && m_entryPoints->registerCallbackFunction)
+        m_entryPoints->registerCallbackFunction(nullptr, nullptr);
+}
+
 std::vector<std::string> ChipAudioBinding::Start()
 {
     QString error;
@@ -57,7 +63,33 @@ std::vector<std::string> ChipAudioBinding::Start()
     ReadFeatureWords(m_endpoints.capture, messages);
     ReadFeatureWords(m_endpoints.render, messages);
     WriteStartUpDefaults(ChipProperties(*m_entryPoints), m_endpoints);
+    if (m_entryPoints->registerCallbackFunction)
+        m_entryPoints->registerCallbackFunction(&ChipAudioBinding::OnLibraryChange, this);
+    if (m_hostsEqualiser && m_entryPoints->hostEqualiser)
+        m_entryPoints->hostEqualiser();
     return messages;
+}
+
+void ChipAudioBinding::OnLibraryChange(std::int32_t, void* context)
+{
+    auto* self = static_cast<ChipAudioBinding*>(context);
+    const std::lock_guard guard(self->m_listenerLock);
+    if (self->m_listener)
+        self->m_listener();
+}
+
+void ChipAudioBinding::SetChangeListener(std::function<void()> listener)
+{
+    const std::lock_guard guard(m_listenerLock);
+    m_listener = std::move(listener);
+}
+
+std::optional<std::string> ChipAudioBinding::EqualiserSink()
+{
+    const auto sink = Read(m_endpoints.render, u"EqualiserSink");
+    if (!sink)
+        return std::nullopt;
+    return QString::fromStdU16String(*sink).toStdString();
 }
 
 void ChipAudioBinding::ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std::string>& messages) const
@@ -194,7 +226,9 @@ std::unique_ptr<ChipAudioBinding> MakeChipAudioBinding()
 
 std::unique_ptr<IHeadsetAudio> MakeHeadsetAudio()
 {
-    return MakeChipAudioBinding();
+    auto binding = MakeChipAudioBinding();
+    binding->SetHostsEqualiser(true);
+    return binding;
 }
 
 }  // namespace q31::audio

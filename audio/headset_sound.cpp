@@ -100,19 +100,26 @@ void CHeadsetSound::ReadAudioState()
     KeepInRange(m_sound.values);
 }
 
-void CHeadsetSound::ShowInControls()
+void CHeadsetSound::ShowAudioState()
 {
     if (CMagicControlUI* magic = m_magicControl) {
         magic->SetMagicOn(Value(kMagicEnable) != 0);
         magic->SetMagicType(Value(kMagicType));
     }
+    if (CVoice6533ControlUI* sound = m_soundControl) {
+        sound->SetMicOn(Value(kMicInSelect) != 0);
+        sound->SetMicLevel(Value(kMicInValue));
+        sound->SetMonitorOn(Value(kMicMoniterSelect) != 0);
+        sound->SetMonitorLevel(Value(kMicMoniterValue));
+    }
+}
+
+void CHeadsetSound::ShowInControls()
+{
+    ShowAudioState();
     CVoice6533ControlUI* sound = m_soundControl;
     if (!sound)
         return;
-    sound->SetMicOn(Value(kMicInSelect) != 0);
-    sound->SetMicLevel(Value(kMicInValue));
-    sound->SetMonitorOn(Value(kMicMoniterSelect) != 0);
-    sound->SetMonitorLevel(Value(kMicMoniterValue));
     sound->SetEqOption(Value(kEqType));
     sound->RemoveAllCurves();
     for (const QString& name : m_curveNames)

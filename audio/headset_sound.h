@@ -40,6 +40,8 @@ public:
     void ReadAudioState();
     // Fills both editors from the state.
     void ShowInControls();
+    // Only what the library reports: microphone, monitor and voice changer.
+    void ShowAudioState();
 
     // A write the library rejects leaves state, profile and editor as they were.
     void ToggleMicMute();

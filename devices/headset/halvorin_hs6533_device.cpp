@@ -15,6 +15,8 @@ CHalvorinHS6533Device::CHalvorinHS6533Device(QWidget* parent) : CHalvorinUSBDevi
 
 CHalvorinHS6533Device::~CHalvorinHS6533Device()
 {
+    if (m_audio)
+        m_audio->SetChangeListener({});
     StopDeviceThreads();
 }
 

@@ -73,6 +73,9 @@ private:
     void BindSoundPanel();
     void ShowSoundPanel();
     bool AudioWorks() const;
+    void ShowAudioMessages(const std::vector<std::string>& texts);
+    // The library saw the sound change outside the program.
+    void OnSoundChanged();
     CHs6533Profiledata* SoundProfile() override { return &m_profile; }
     void SaveSoundProfile() override { SaveProfile(); }
     void StartPreviewThread();
