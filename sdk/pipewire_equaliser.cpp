@@ -5,6 +5,7 @@
 #include <pipewire/pipewire.h>
 #include <spa/param/props.h>
 #include <spa/pod/builder.h>
+#include <spa/pod/iter.h>
 #include <spa/utils/dict.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace q31::sdk {
 namespace {
@@ -236,9 +238,41 @@ struct PipewireEqualiser::Connection {
                 self->equaliserTarget = Text(info->props, kEqualiserTargetKey);
                 self->changed();
             };
+            events.param = [](void* data, int, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param) {
+                if (id == SPA_PARAM_Props)
+                    static_cast<Connection*>(data)->TakeGains(param);
+            };
             return events;
         }();
         pw_node_add_listener(equaliser, &equaliserListener, &kNodeEvents, this);
+        // Other clients change the gains too; a reload must start from what was last heard.
+        std::uint32_t props = SPA_PARAM_Props;
+        pw_node_subscribe_params(equaliser, &props, 1);
+    }
+
+    void TakeGains(const spa_pod* param)
+    {
+        const spa_pod_prop* list = param ? spa_pod_find_prop(param, nullptr, SPA_PROP_params) : nullptr;
+        if (!list || !spa_pod_is_struct(&list->value))
+            return;
+        EqualiserControls gains;
+        const char* name = nullptr;
+        const void* body = SPA_POD_CONTENTS(spa_pod_struct, &list->value);
+        const std::uint32_t size = SPA_POD_BODY_SIZE(&list->value);
+        for (auto* item = static_cast<const spa_pod*>(body); spa_pod_is_inside(body, size, item);
+             item = static_cast<const spa_pod*>(spa_pod_next(item))) {
+            if (!name) {
+                if (spa_pod_get_string(item, &name) < 0)
+                    return;
+                continue;
+            }
+            float value = 0;
+            if (std::string_view(name).ends_with(":Gain") && spa_pod_get_float(item, &value) >= 0)
+                gains.emplace_back(name, value);
+            name = nullptr;
+        }
+        if (gains.size() == kEqualiserBands + 1)
+            controls = gains;
     }
 
     void BindMetadata(std::uint32_t id)
