@@ -56,7 +56,8 @@ q31::sdk::EqualisingChip& Backend()
                                                 sinkNamed ? ConnectEqualiser() : nullptr);
         }
         return new q31::sdk::EqualisingChip(
-            std::make_unique<q31::sdk::HeadsetChip>(q31::sdk::OpenHeadsetMixer, q31::sdk::HeadsetChipStatePath()),
+            std::make_unique<q31::sdk::HeadsetChip>(q31::sdk::OpenHeadsetMixer, q31::sdk::HeadsetChipStatePath(),
+                                                    q31::sdk::WatchSoundCards(), [] { q31::sdk::TellChange(); }),
             ConnectEqualiser());
     }();
     return *backend;
