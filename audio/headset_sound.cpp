@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString kWriteFailedText = QStringLiteral("sound_write_failed_text");
+const QString kNoRoomText = QStringLiteral("sound_curve_full_text");
 constexpr int kBandCount = CHs6533Profiledata::kBandCount;
 constexpr int kCustomEq = CHs6533Profiledata::kCustomEqType;
 constexpr int kMaxLevel = 100;
@@ -161,6 +163,7 @@ void CHeadsetSound::ToggleMute(const Channel& channel)
         muted = muted ? 0 : 1;
         if (sound)
             (sound->*channel.showOn)(!muted);
+        m_host.ShowSoundProblem(kWriteFailedText);
         return;
     }
     Value(channel.onValue) = muted ? 0 : 1;
@@ -178,6 +181,7 @@ void CHeadsetSound::ApplyLevel(const Channel& channel)
         return;
     if (!m_audio || !(m_audio->*channel.writeLevel)(level)) {
         (sound->*channel.showLevel)(Value(channel.levelValue));
+        m_host.ShowSoundProblem(kWriteFailedText);
         return;
     }
     Value(channel.levelValue) = level;
@@ -276,8 +280,11 @@ int CHeadsetSound::SaveCurve()
         return 1;
     }
     const int count = sound->GetCurveCount();
-    if (count >= kMaxCurves)
+    // An imported profile may bring more than the list holds; none is added past it.
+    if (count >= kMaxCurves) {
+        m_host.ShowSoundProblem(kNoRoomText);
         return -1;
+    }
     for (int i = 0; i < count; ++i) {
         if (sound->GetCurveNameAt(i).compare(name, Qt::CaseInsensitive) == 0)
             return 0;

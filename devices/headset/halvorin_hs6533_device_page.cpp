@@ -86,9 +86,7 @@ void CHalvorinHS6533Device::InitAudio()
             OutputDebugText(QString::fromStdString(text));
         return;
     }
-    m_audio->SetChangeListener([this] {
-        QMetaObject::invokeMethod(this, [this] { OnSoundChanged(); }, Qt::QueuedConnection);
-    });
+    m_audio->SetChangeListener([relay = m_soundRelay] { relay->Tell(); });
     // A box opened here would hold up the arrival that built the page until the user answers it.
     QMetaObject::invokeMethod(this, [this, texts] { ShowAudioMessages(texts); }, Qt::QueuedConnection);
 }
@@ -101,6 +99,19 @@ void CHalvorinHS6533Device::ShowAudioMessages(const std::vector<std::string>& te
         emit AudioMessageShown(shown);
         ShowMessageBox(this, QString(), shown, manager ? manager->GetDPI() : CPaintManagerUI::kDefaultDpi, false, 0);
     }
+}
+
+void CHalvorinHS6533Device::CSoundRelay::Tell()
+{
+    const std::lock_guard guard(m_lock);
+    if (CHalvorinHS6533Device* page = m_page)
+        QMetaObject::invokeMethod(page, [page] { page->OnSoundChanged(); }, Qt::QueuedConnection);
+}
+
+void CHalvorinHS6533Device::CSoundRelay::Forget()
+{
+    const std::lock_guard guard(m_lock);
+    m_page = nullptr;
 }
 
 void CHalvorinHS6533Device::OnSoundChanged()
