@@ -1,31 +1,31 @@
 #include "sdk/equaliser_curve.h"
 
+#include "audio/eq_presets.h"
+
 #include <algorithm>
+#include <array>
 #include <locale>
 #include <sstream>
 
 namespace q31::sdk {
 namespace {
 
-struct Band {
+struct Shape {
     const char* label;
-    int frequency;
     double q;
 };
 
 // Shelves at the ends; peaking bands one octave wide in between.
-constexpr std::array<Band, kEqualiserBands> kBands = {{
-    {"bq_lowshelf", 31, 0.7},
-    {"bq_peaking", 62, 1.0},
-    {"bq_peaking", 125, 1.0},
-    {"bq_peaking", 250, 1.0},
-    {"bq_peaking", 500, 1.0},
-    {"bq_peaking", 1000, 1.0},
-    {"bq_peaking", 2000, 1.0},
-    {"bq_peaking", 4000, 1.0},
-    {"bq_peaking", 8000, 1.0},
-    {"bq_highshelf", 16000, 0.7},
-}};
+constexpr Shape kLowShelf = {"bq_lowshelf", 0.7};
+constexpr Shape kPeaking = {"bq_peaking", 1.0};
+constexpr Shape kHighShelf = {"bq_highshelf", 0.7};
+
+const Shape& ShapeOf(int band)
+{
+    if (band == 0)
+        return kLowShelf;
+    return band == kEqualiserBands - 1 ? kHighShelf : kPeaking;
+}
 
 std::string BandNode(int band)
 {
@@ -80,9 +80,9 @@ std::string FilterChainArguments(const std::string& sinkName, const EqualiserCon
     text << "{ type = builtin name = pre label = bq_highshelf control = { Freq = 0.0 Q = 1.0 Gain = "
          << ControlValue(controls, "pre:Gain") << " } } ";
     for (int band = 0; band < kEqualiserBands; ++band) {
-        const Band& shape = kBands[band];
+        const Shape& shape = ShapeOf(band);
         text << "{ type = builtin name = " << BandNode(band) << " label = " << shape.label
-             << " control = { Freq = " << shape.frequency << ".0 Q = " << shape.q
+             << " control = { Freq = " << audio::kEqBandFrequencies[band] << ".0 Q = " << shape.q
              << " Gain = " << ControlValue(controls, BandNode(band) + ":Gain") << " } } ";
     }
     text << "] links = [ { output = \"pre:Out\" input = \"b1:In\" } ";
