@@ -1,6 +1,8 @@
 #include "sdk/headset_sink.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -33,6 +35,20 @@ std::string SettingsPath()
 }
 
 }  // namespace
+
+std::optional<int> CardOfObjectPath(const std::string& objectPath)
+{
+    constexpr std::string_view kPrefix = "alsa:pcm:";
+    if (objectPath.compare(0, kPrefix.size(), kPrefix) != 0)
+        return std::nullopt;
+    int card = 0;
+    const char* start = objectPath.data() + kPrefix.size();
+    const char* end = objectPath.data() + objectPath.size();
+    const auto [stop, error] = std::from_chars(start, end, card);
+    if (error != std::errc() || stop == start || (stop != end && *stop != ':'))
+        return std::nullopt;
+    return card;
+}
 
 std::optional<std::string> ChooseHeadsetSink(const std::vector<SoundNode>& nodes, const std::string& named,
                                              std::optional<int> card)

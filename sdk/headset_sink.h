@@ -13,6 +13,9 @@ struct SoundNode {
     std::optional<int> card;  // the ALSA card behind it
 };
 
+// The ALSA card of a sound server node from its object path ("alsa:pcm:2:front:2:playback").
+std::optional<int> CardOfObjectPath(const std::string& objectPath);
+
 // `named` (when not empty) picks the sink of that name, else a sink on `card`.
 std::optional<std::string> ChooseHeadsetSink(const std::vector<SoundNode>& nodes, const std::string& named,
                                              std::optional<int> card);

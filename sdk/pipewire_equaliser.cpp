@@ -28,8 +28,13 @@ constexpr int kRoundTripSeconds = 2;
 constexpr int kMostFailedLoads = 3;
 constexpr std::size_t kPodBytes = 4096;
 
+// The registry passes on only some of a node's properties: the object path is among them.
 std::optional<int> CardOf(const spa_dict* props)
 {
+    if (const char* path = spa_dict_lookup(props, PW_KEY_OBJECT_PATH)) {
+        if (const auto card = CardOfObjectPath(path))
+            return card;
+    }
     for (const char* key : {"alsa.card", "api.alsa.pcm.card", "api.alsa.card"}) {
         const char* text = spa_dict_lookup(props, key);
         if (!text)
@@ -107,6 +112,9 @@ struct PipewireEqualiser::Connection {
     {
         if (loop)
             pw_thread_loop_stop(loop);
+        // The chain ends with the context, and nobody is to hear of it then.
+        if (module)
+            spa_hook_remove(&moduleListener);
         if (equaliser)
             pw_proxy_destroy(reinterpret_cast<pw_proxy*>(equaliser));
         if (metadata)

@@ -79,6 +79,16 @@ TEST(HeadsetSink, ANamedSinkWinsElseTheSinkOfTheHeadsetsCard)
     EXPECT_EQ(ChooseHeadsetSink(nodes, "alsa_input.usb-headset", 2), std::nullopt);
 }
 
+TEST(HeadsetSink, TheCardOfANodeIsInItsObjectPath)
+{
+    EXPECT_EQ(CardOfObjectPath("alsa:pcm:2:front:2:playback"), 2);
+    EXPECT_EQ(CardOfObjectPath("alsa:pcm:12"), 12);
+    EXPECT_EQ(CardOfObjectPath("alsa:pcm::front"), std::nullopt);
+    EXPECT_EQ(CardOfObjectPath("alsa:pcm:2x:front"), std::nullopt);
+    EXPECT_EQ(CardOfObjectPath("bluez:pcm:2"), std::nullopt);
+    EXPECT_EQ(CardOfObjectPath(""), std::nullopt);
+}
+
 TEST(HeadsetSink, TheSettingIsReadFromItsOwnSectionOnly)
 {
     EXPECT_EQ(HeadsetSinkSetting("[General]\nSink=wrong\n[Headset]\nOther=1\nSink = alsa_output.usb \n"),
