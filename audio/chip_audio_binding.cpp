@@ -58,10 +58,7 @@ std::vector<std::string> ChipAudioBinding::Start()
     std::vector<std::string> messages;
     if (m_entryPoints->confLibInit() != 0)
         messages.push_back("ConfLibInit called failed!");
-    m_entryPoints->createDeviceList();
-    m_endpoints = ChooseEndpoints(*m_entryPoints);
-    ReadFeatureWords(m_endpoints.capture, messages);
-    ReadFeatureWords(m_endpoints.render, messages);
+    ChooseEndpointsNow(messages);
     WriteStartUpDefaults(ChipProperties(*m_entryPoints), m_endpoints);
     if (m_entryPoints->registerCallbackFunction)
         m_entryPoints->registerCallbackFunction(&ChipAudioBinding::OnLibraryChange, this);
@@ -92,6 +89,14 @@ std::optional<std::string> ChipAudioBinding::EqualiserSink()
     return QString::fromStdU16String(*sink).toStdString();
 }
 
+void ChipAudioBinding::ChooseEndpointsNow(std::vector<std::string>& messages)
+{
+    m_entryPoints->createDeviceList();
+    m_endpoints = ChooseEndpoints(*m_entryPoints);
+    ReadFeatureWords(m_endpoints.capture, messages);
+    ReadFeatureWords(m_endpoints.render, messages);
+}
+
 void ChipAudioBinding::ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std::string>& messages) const
 {
     if (!endpoint.chosen)
@@ -108,6 +113,11 @@ void ChipAudioBinding::ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std:
 
 void ChipAudioBinding::ReadState(HeadsetSound& sound)
 {
+    // A sound card that came after the headset's start: its endpoints are chosen now, once.
+    if (m_entryPoints && !m_endpoints.render.chosen && !m_endpoints.capture.chosen) {
+        std::vector<std::string> unshown;
+        ChooseEndpointsNow(unshown);
+    }
     auto& values = sound.values;
     const ChipEndpoint& capture = m_endpoints.capture;
     // The microphone's decibel range and level are asked for as the library expects, not kept.

@@ -40,6 +40,7 @@ public:
     const ChipEndpoints& Endpoints() const { return m_endpoints; }
 
 private:
+    void ChooseEndpointsNow(std::vector<std::string>& messages);
     void ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std::string>& messages) const;
     void ReadMonitorState(HeadsetSound& sound) const;
     bool Write(const ChipEndpoint& endpoint, std::u16string_view name, PropertyValue value,
