@@ -243,7 +243,11 @@ struct PipewireEqualiser::Connection {
                 auto* self = static_cast<Connection*>(data);
                 if (!info->props || !(info->change_mask & PW_NODE_CHANGE_MASK_PROPS))
                     return;
-                self->equaliserTarget = Text(info->props, kEqualiserTargetKey);
+                // Told only when it differs: the info comes again with every change of the gains.
+                const std::string target = Text(info->props, kEqualiserTargetKey);
+                if (self->equaliserTarget == target)
+                    return;
+                self->equaliserTarget = target;
                 self->changed();
             };
             events.param = [](void* data, int, std::uint32_t id, std::uint32_t, std::uint32_t, const spa_pod* param) {
