@@ -347,10 +347,11 @@ const pw_core_events& CoreEvents()
         };
         core.error = [](void* data, std::uint32_t id, int, int res, const char*) {
             auto* self = static_cast<PipewireEqualiser::Connection*>(data);
-            // The server went away: nothing more can be set until the library starts anew.
-            if (id == PW_ID_CORE && res == -EPIPE) {
+            // The server went away: nothing more can be set until the program starts anew.
+            if (id == PW_ID_CORE && res == -EPIPE && !self->broken) {
                 self->broken = true;
                 pw_thread_loop_signal(self->loop, false);
+                self->changed();
             }
         };
         return core;
