@@ -42,6 +42,12 @@ float ScalarOfLevel(int level)
 
 ChipAudioBinding::ChipAudioBinding(Loader loader) : m_loader(std::move(loader)) {}
 
+ChipAudioBinding::~ChipAudioBinding()
+{
+    if (m_entryPoints && m_entryPoints->registerCallbackFunction)
+        m_entryPoints->registerCallbackFunction(nullptr, nullptr);
+}
+
 std::vector<std::string> ChipAudioBinding::Start()
 {
     QString error;
@@ -52,12 +58,43 @@ std::vector<std::string> ChipAudioBinding::Start()
     std::vector<std::string> messages;
     if (m_entryPoints->confLibInit() != 0)
         messages.push_back("ConfLibInit called failed!");
+    ChooseEndpointsNow(messages);
+    WriteStartUpDefaults(ChipProperties(*m_entryPoints), m_endpoints);
+    if (m_entryPoints->registerCallbackFunction)
+        m_entryPoints->registerCallbackFunction(&ChipAudioBinding::OnLibraryChange, this);
+    if (m_hostsEqualiser && m_entryPoints->hostEqualiser)
+        m_entryPoints->hostEqualiser();
+    return messages;
+}
+
+void ChipAudioBinding::OnLibraryChange(std::int32_t, void* context)
+{
+    auto* self = static_cast<ChipAudioBinding*>(context);
+    const std::lock_guard guard(self->m_listenerLock);
+    if (self->m_listener)
+        self->m_listener();
+}
+
+void ChipAudioBinding::SetChangeListener(std::function<void()> listener)
+{
+    const std::lock_guard guard(m_listenerLock);
+    m_listener = std::move(listener);
+}
+
+std::optional<std::string> ChipAudioBinding::EqualiserSink()
+{
+    const auto sink = Read(m_endpoints.render, u"EqualiserSink");
+    if (!sink)
+        return std::nullopt;
+    return QString::fromStdU16String(*sink).toStdString();
+}
+
+void ChipAudioBinding::ChooseEndpointsNow(std::vector<std::string>& messages)
+{
     m_entryPoints->createDeviceList();
     m_endpoints = ChooseEndpoints(*m_entryPoints);
     ReadFeatureWords(m_endpoints.capture, messages);
     ReadFeatureWords(m_endpoints.render, messages);
-    WriteStartUpDefaults(ChipProperties(*m_entryPoints), m_endpoints);
-    return messages;
 }
 
 void ChipAudioBinding::ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std::string>& messages) const
@@ -76,6 +113,11 @@ void ChipAudioBinding::ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std:
 
 void ChipAudioBinding::ReadState(HeadsetSound& sound)
 {
+    // A sound card that came after the headset's start: its endpoints are chosen now, once.
+    if (m_entryPoints && !m_endpoints.render.chosen && !m_endpoints.capture.chosen) {
+        std::vector<std::string> unshown;
+        ChooseEndpointsNow(unshown);
+    }
     auto& values = sound.values;
     const ChipEndpoint& capture = m_endpoints.capture;
     // The microphone's decibel range and level are asked for as the library expects, not kept.
@@ -194,7 +236,9 @@ std::unique_ptr<ChipAudioBinding> MakeChipAudioBinding()
 
 std::unique_ptr<IHeadsetAudio> MakeHeadsetAudio()
 {
-    return MakeChipAudioBinding();
+    auto binding = MakeChipAudioBinding();
+    binding->SetHostsEqualiser(true);
+    return binding;
 }
 
 }  // namespace q31::audio

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace q31::audio {
@@ -15,6 +16,10 @@ public:
     using Loader = std::function<std::optional<ConfLibEntryPoints>(QString* error)>;
 
     explicit ChipAudioBinding(Loader loader);
+    ~ChipAudioBinding() override;
+
+    // The running program, and only it, keeps the equaliser loaded: set before Start.
+    void SetHostsEqualiser(bool hosts) { m_hostsEqualiser = hosts; }
 
     std::vector<std::string> Start() override;
     bool IsLoaded() const override { return m_entryPoints.has_value(); }
@@ -28,11 +33,14 @@ public:
     bool SetBandGain(int band, int gain) override;
     bool SetVoiceChanger(bool on) override;
     bool SetVoiceType(int type) override;
+    std::optional<std::string> EqualiserSink() override;
+    void SetChangeListener(std::function<void()> listener) override;
 
     // The endpoints chosen at start-up with their feature words.
     const ChipEndpoints& Endpoints() const { return m_endpoints; }
 
 private:
+    void ChooseEndpointsNow(std::vector<std::string>& messages);
     void ReadFeatureWords(ChipEndpoint& endpoint, std::vector<std::string>& messages) const;
     void ReadMonitorState(HeadsetSound& sound) const;
     bool Write(const ChipEndpoint& endpoint, std::u16string_view name, PropertyValue value,
@@ -40,13 +48,19 @@ private:
     std::optional<std::u16string> Read(const ChipEndpoint& endpoint, std::u16string_view name,
                                        const PropertyParameter& parameter = std::nullopt) const;
 
+    static void OnLibraryChange(std::int32_t event, void* context);
+
     Loader m_loader;
+    bool m_hostsEqualiser = false;
+    std::mutex m_listenerLock;
+    std::function<void()> m_listener;
     std::optional<ConfLibEntryPoints> m_entryPoints;
     ChipEndpoints m_endpoints;
 };
 
 // The binding to the library in the program's data folder.
 std::unique_ptr<ChipAudioBinding> MakeChipAudioBinding();
+// The window's binding, which hosts the equaliser.
 std::unique_ptr<IHeadsetAudio> MakeHeadsetAudio();
 
 }  // namespace q31::audio

@@ -43,6 +43,9 @@ typedef int32_t (*ShowAsioPanelFn)(void);
 typedef int32_t (*PlayTestSoundFn)(OsConfDevice device, int32_t channel);
 typedef int32_t (*StopTestSoundFn)(OsConfDevice device);
 typedef int32_t (*CloseTestSoundFn)(OsConfDevice device);
+/* Our own library only: from this call on, the calling process keeps the
+ * headset's equaliser loaded in the desktop's sound server. */
+typedef int32_t (*ConfLibHostEqualiserFn)(void);
 
 #ifdef __cplusplus
 }

@@ -58,6 +58,7 @@ std::optional<ConfLibEntryPoints> LoadConfLib(const QString& path, QString* erro
     Take(points.playTestSound, symbols[8]);
     Take(points.stopTestSound, symbols[9]);
     Take(points.closeTestSound, symbols[10]);
+    Take(points.hostEqualiser, dlsym(library, "ConfLibHostEqualiser"));
     return points;
 }
 

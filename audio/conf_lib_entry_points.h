@@ -22,6 +22,8 @@ struct ConfLibEntryPoints {
     PlayTestSoundFn playTestSound = nullptr;
     StopTestSoundFn stopTestSound = nullptr;
     CloseTestSoundFn closeTestSound = nullptr;
+    // Optional: a library without it hosts no equaliser.
+    ConfLibHostEqualiserFn hostEqualiser = nullptr;
 };
 
 // The names, in the order they are resolved.

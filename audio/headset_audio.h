@@ -5,6 +5,8 @@
 #include "profiles/profile_records.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,4 +52,12 @@ public:
     virtual bool SetBandGain(int band, int gain) = 0;  // band 1 .. 10
     virtual bool SetVoiceChanger(bool on) = 0;
     virtual bool SetVoiceType(int type) = 0;  // 1 .. 4
+
+    // The sink the desktop's equaliser for the headset plays into; nullopt
+    // when the sound server offers none.
+    virtual std::optional<std::string> EqualiserSink() { return std::nullopt; }
+    // Called on another thread when the sound may have changed outside the
+    // program (a mute button, the desktop's settings, the equaliser coming or
+    // going); an empty function stops the calls.
+    virtual void SetChangeListener(std::function<void()> listener) { (void)listener; }
 };

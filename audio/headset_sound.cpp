@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString kWriteFailedText = QStringLiteral("sound_write_failed_text");
+const QString kNoRoomText = QStringLiteral("sound_curve_full_text");
 constexpr int kBandCount = CHs6533Profiledata::kBandCount;
 constexpr int kCustomEq = CHs6533Profiledata::kCustomEqType;
 constexpr int kMaxLevel = 100;
@@ -100,19 +102,26 @@ void CHeadsetSound::ReadAudioState()
     KeepInRange(m_sound.values);
 }
 
-void CHeadsetSound::ShowInControls()
+void CHeadsetSound::ShowAudioState()
 {
     if (CMagicControlUI* magic = m_magicControl) {
         magic->SetMagicOn(Value(kMagicEnable) != 0);
         magic->SetMagicType(Value(kMagicType));
     }
+    if (CVoice6533ControlUI* sound = m_soundControl) {
+        sound->SetMicOn(Value(kMicInSelect) != 0);
+        sound->SetMicLevel(Value(kMicInValue));
+        sound->SetMonitorOn(Value(kMicMoniterSelect) != 0);
+        sound->SetMonitorLevel(Value(kMicMoniterValue));
+    }
+}
+
+void CHeadsetSound::ShowInControls()
+{
+    ShowAudioState();
     CVoice6533ControlUI* sound = m_soundControl;
     if (!sound)
         return;
-    sound->SetMicOn(Value(kMicInSelect) != 0);
-    sound->SetMicLevel(Value(kMicInValue));
-    sound->SetMonitorOn(Value(kMicMoniterSelect) != 0);
-    sound->SetMonitorLevel(Value(kMicMoniterValue));
     sound->SetEqOption(Value(kEqType));
     sound->RemoveAllCurves();
     for (const QString& name : m_curveNames)
@@ -154,6 +163,7 @@ void CHeadsetSound::ToggleMute(const Channel& channel)
         muted = muted ? 0 : 1;
         if (sound)
             (sound->*channel.showOn)(!muted);
+        m_host.ShowSoundProblem(kWriteFailedText);
         return;
     }
     Value(channel.onValue) = muted ? 0 : 1;
@@ -171,6 +181,7 @@ void CHeadsetSound::ApplyLevel(const Channel& channel)
         return;
     if (!m_audio || !(m_audio->*channel.writeLevel)(level)) {
         (sound->*channel.showLevel)(Value(channel.levelValue));
+        m_host.ShowSoundProblem(kWriteFailedText);
         return;
     }
     Value(channel.levelValue) = level;
@@ -269,8 +280,11 @@ int CHeadsetSound::SaveCurve()
         return 1;
     }
     const int count = sound->GetCurveCount();
-    if (count >= kMaxCurves)
+    // An imported profile may bring more than the list holds; none is added past it.
+    if (count >= kMaxCurves) {
+        m_host.ShowSoundProblem(kNoRoomText);
         return -1;
+    }
     for (int i = 0; i < count; ++i) {
         if (sound->GetCurveNameAt(i).compare(name, Qt::CaseInsensitive) == 0)
             return 0;

@@ -19,6 +19,8 @@ public:
     virtual ~IHeadsetSoundHost() = default;
     virtual CHs6533Profiledata* SoundProfile() = 0;  // the current profile document; may be null
     virtual void SaveSoundProfile() = 0;              // puts the document on disk
+    // Tells the user, on the page's status line, the text of this language id.
+    virtual void ShowSoundProblem(const QString& textId) = 0;
 };
 
 class CHeadsetSound {
@@ -40,8 +42,11 @@ public:
     void ReadAudioState();
     // Fills both editors from the state.
     void ShowInControls();
+    // Only what the library reports: microphone, monitor and voice changer.
+    void ShowAudioState();
 
-    // A write the library rejects leaves state, profile and editor as they were.
+    // A write the library rejects leaves state, profile and editor as they were,
+    // and the status line says so.
     void ToggleMicMute();
     void ApplyMicLevel();
     void ToggleMonitorMute();
@@ -53,7 +58,7 @@ public:
     void ApplyBandSlider(int slider);
     void ApplySelectedCurve();
     // 1 saved; 0 the name is taken (the caller tells the user); -1 nothing to
-    // save or no room for another curve.
+    // save, or no room for another curve (told on the status line).
     int SaveCurve();
     void DeleteCurve();
 

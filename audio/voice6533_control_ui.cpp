@@ -1,10 +1,12 @@
 #include "audio/voice6533_control_ui.h"
 
+#include "audio/eq_presets.h"
 #include "controls/quiet_controls.h"
 #include "ui/control_factory.h"
 #include "ui/option_ui.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSize>
@@ -60,8 +62,34 @@ void CVoice6533ControlUI::SetEqOption(int choice)
 
 void CVoice6533ControlUI::SetBandSlider(int index, int gain)
 {
-    if (index >= 0 && index < kBandCount)
-        q31::controls::ShowValue(m_children.As<QSlider>(BandSliderName(index)), gain);
+    if (index < 0 || index >= kBandCount)
+        return;
+    FollowBandSliders();
+    q31::controls::ShowValue(m_children.As<QSlider>(BandSliderName(index)), gain);
+    ShowBandGain(index);
+}
+
+void CVoice6533ControlUI::FollowBandSliders()
+{
+    if (m_followingBands)
+        return;
+    m_followingBands = true;
+    for (int index = 0; index < kBandCount; ++index) {
+        if (auto* slider = m_children.As<QSlider>(BandSliderName(index)))
+            connect(slider, &QSlider::valueChanged, this, [this, index] { ShowBandGain(index); });
+    }
+}
+
+void CVoice6533ControlUI::ShowBandGain(int index)
+{
+    auto* label = m_children.As<QLabel>(QStringLiteral("sound_eq_band_label_%1").arg(index));
+    auto* slider = m_children.As<QSlider>(BandSliderName(index));
+    if (!label || !slider)
+        return;
+    const int hertz = q31::audio::kEqBandFrequencies[static_cast<std::size_t>(index)];
+    const QString band = hertz >= 1000 ? QStringLiteral("%1 kHz").arg(hertz / 1000) : QStringLiteral("%1 Hz").arg(hertz);
+    const int gain = slider->value();
+    label->setText(QStringLiteral("%1\n%2%3 dB").arg(band, gain > 0 ? QStringLiteral("+") : QString()).arg(gain));
 }
 
 int CVoice6533ControlUI::GetBandSlider(int index) const

@@ -54,8 +54,12 @@ public:
 
 private:
     QComboBox* CurveCombo() const;
+    // Each band's label shows its frequency and the gain its slider holds.
+    void FollowBandSliders();
+    void ShowBandGain(int index);
 
     int m_eqChoice = 0;
+    bool m_followingBands = false;
     q31::controls::CNamedChildren m_children{*this};
 };
 

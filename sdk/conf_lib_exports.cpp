@@ -1,11 +1,18 @@
 // The library's C entry points. Every call is answered under one lock by the
 // back end chosen on first use: the simulated chip when its state file is
-// named in the environment, else the headset.
+// named in the environment, else the headset; either with the sound server's
+// equaliser in front of the headset's sink (the simulated chip only when a
+// sink is named for it).
 #include "audio/conf_lib_abi.h"
 #include "audio/simulation_variable.h"
 #include "sdk/alsa_mixer.h"
+#include "sdk/change_notice.h"
+#include "sdk/equalising_chip.h"
 #include "sdk/headset_chip.h"
+#include "sdk/headset_sink.h"
+#include "sdk/pipewire_equaliser.h"
 #include "sdk/simulated_chip.h"
+#include "sdk/usb_sound_card.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,12 +37,28 @@ std::mutex& Lock()
     return lock;
 }
 
-ChipBackend& Backend()
+std::unique_ptr<q31::sdk::SoundEqualiser> ConnectEqualiser()
 {
-    static const std::unique_ptr<ChipBackend> backend = []() -> std::unique_ptr<ChipBackend> {
-        if (const char* statePath = std::getenv(kSimulatedChipStateVariable))
-            return std::make_unique<q31::sdk::SimulatedChip>(statePath);
-        return std::make_unique<q31::sdk::HeadsetChip>(q31::sdk::OpenHeadsetMixer, q31::sdk::HeadsetChipStatePath());
+    auto chooseSink = [](const std::vector<q31::sdk::SoundNode>& nodes) {
+        return q31::sdk::ChooseHeadsetSink(nodes, q31::sdk::NamedHeadsetSink(), q31::sdk::FindHeadsetSoundCard());
+    };
+    return q31::sdk::PipewireEqualiser::Connect(chooseSink, [] { q31::sdk::TellChange(); });
+}
+
+q31::sdk::EqualisingChip& Backend()
+{
+    // Never destroyed: the sound server's thread must not be torn down while the process exits.
+    static q31::sdk::EqualisingChip* const backend = [] {
+        if (const char* statePath = std::getenv(kSimulatedChipStateVariable)) {
+            const char* sink = std::getenv("Q31_HEADSET_SINK");
+            const bool sinkNamed = sink && *sink;
+            return new q31::sdk::EqualisingChip(std::make_unique<q31::sdk::SimulatedChip>(statePath),
+                                                sinkNamed ? ConnectEqualiser() : nullptr);
+        }
+        return new q31::sdk::EqualisingChip(
+            std::make_unique<q31::sdk::HeadsetChip>(q31::sdk::OpenHeadsetMixer, q31::sdk::HeadsetChipStatePath(),
+                                                    q31::sdk::WatchSoundCards(), [] { q31::sdk::TellChange(); }),
+            ConnectEqualiser());
     }();
     return *backend;
 }
@@ -119,9 +142,20 @@ Q31_EXPORT int32_t PropertyControl(OsConfDevice device, const char16_t* name, vo
     return 0;
 }
 
-Q31_EXPORT int32_t RegisterCallbackFunction(OsConfCallback, void*)
+Q31_EXPORT int32_t RegisterCallbackFunction(OsConfCallback callback, void* context)
 {
-    // Device changes are not reported: the endpoints are chosen once.
+    // Called from the library's own threads whenever a value may have changed
+    // elsewhere or the equaliser came or went; null stops the calls.
+    q31::sdk::SetChangeCallback(callback, context);
+    return 0;
+}
+
+// Not one of the driver's entry points: the program that stays running (and
+// only that one) keeps the equaliser loaded.
+Q31_EXPORT int32_t ConfLibHostEqualiser(void)
+{
+    const std::lock_guard guard(Lock());
+    Backend().HostEqualiser();
     return 0;
 }
 

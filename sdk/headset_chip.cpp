@@ -92,31 +92,33 @@ bool WriteMixer(SoundMixer& mixer, const MixerProperty& property, const std::var
 
 }  // namespace
 
-HeadsetChip::HeadsetChip(MixerOpener openMixer, std::string statePath)
-    : m_openMixer(std::move(openMixer)), m_file(std::move(statePath))
+HeadsetChip::HeadsetChip(MixerOpener openMixer, std::string statePath, std::unique_ptr<CardEvents> cardEvents,
+                         std::function<void()> changed)
+    : m_file(std::move(statePath)), m_mixer(std::move(openMixer), std::move(cardEvents), std::move(changed))
 {
 }
 
 void HeadsetChip::CreateDeviceList()
 {
-    m_mixer = m_openMixer();
+    m_mixer.Reopen();
 }
 
 std::optional<std::int32_t> HeadsetChip::DeviceCount(std::int32_t)
 {
-    return m_mixer ? 1 : 0;
+    return m_mixer.IsOpen() ? 1 : 0;
 }
 
 std::optional<OsConfDevice> HeadsetChip::DeviceAt(std::int32_t flow, std::int32_t index)
 {
-    if (!m_mixer || index != 0)
+    if (!m_mixer.IsOpen() || index != 0)
         return std::nullopt;
     return flow == kOsConfCapture ? kCapture : kRender;
 }
 
-bool HeadsetChip::IsOwnDevice(const OsConfDevice& device) const
+// The endpoints stay the same across a replug: a card that is back answers at once.
+bool HeadsetChip::IsOwnDevice(const OsConfDevice& device)
 {
-    return m_mixer && (device.id == kRender.id || device.id == kCapture.id);
+    return m_mixer.IsOpen() && (device.id == kRender.id || device.id == kCapture.id);
 }
 
 std::optional<std::string> HeadsetChip::Read(const PropertyCall& call)
@@ -126,7 +128,8 @@ std::optional<std::string> HeadsetChip::Read(const PropertyCall& call)
     if (call.name == "GetSupportFeature")
         return kFeatures;
     if (const MixerProperty* property = MixerPropertyOf(call))
-        return ReadMixer(*m_mixer, *property);
+        return m_mixer.With<std::optional<std::string>>(
+            [&](SoundMixer& mixer) { return ReadMixer(mixer, *property); }, std::nullopt);
     const auto document = m_file.Load();
     return document ? StoredProperty(*document, call.device, call.name) : std::nullopt;
 }
@@ -136,7 +139,8 @@ bool HeadsetChip::Write(const PropertyCall& call)
     if (!IsOwnDevice(call.device))
         return false;
     if (const MixerProperty* property = MixerPropertyOf(call))
-        return WriteMixer(*m_mixer, *property, call.value);
+        return m_mixer.With<bool>([&](SoundMixer& mixer) { return WriteMixer(mixer, *property, call.value); }, false);
+
     // A missing file starts empty; one that cannot be read is left alone.
     auto document = m_file.Exists() ? m_file.Load() : Json::Value(Json::objectValue);
     if (!document)

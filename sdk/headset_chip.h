@@ -4,7 +4,7 @@
 // voice changer, surround) is kept in a state file so that it reads back.
 #include "sdk/chip_backend.h"
 #include "sdk/chip_state_file.h"
-#include "sdk/sound_mixer.h"
+#include "sdk/mixer_watch.h"
 
 #include <functional>
 
@@ -15,7 +15,10 @@ public:
     // openMixer gives the headset card's mixer, or nullptr when it is not plugged in.
     using MixerOpener = std::function<std::unique_ptr<SoundMixer>()>;
 
-    HeadsetChip(MixerOpener openMixer, std::string statePath);
+    // changed is told, on the mixer's watch thread, of changes made elsewhere;
+    // cardEvents (may be null) opens the mixer again when the card comes back.
+    HeadsetChip(MixerOpener openMixer, std::string statePath, std::unique_ptr<CardEvents> cardEvents = nullptr,
+                std::function<void()> changed = {});
 
     bool Init() override { return true; }
     void CreateDeviceList() override;
@@ -25,11 +28,10 @@ public:
     bool Write(const PropertyCall& call) override;
 
 private:
-    bool IsOwnDevice(const OsConfDevice& device) const;
+    bool IsOwnDevice(const OsConfDevice& device);
 
-    MixerOpener m_openMixer;
     ChipStateFile m_file;
-    std::unique_ptr<SoundMixer> m_mixer;
+    MixerWatch m_mixer;
 };
 
 // "$XDG_STATE_HOME/Q-31/audio-chip.json", by default under ~/.local/state;

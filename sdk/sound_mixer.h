@@ -3,10 +3,16 @@
 // (what others hear) and its playback into the headset (the side-tone).
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <poll.h>
 
 namespace q31::sdk {
 
 enum class MixerPath { Microphone, SideTone };
+
+// What the mixer's descriptors had to tell.
+enum class MixerEvents { None, Changed, Gone };
 
 struct DecibelRange {
     double lowest = 0;
@@ -23,6 +29,15 @@ public:
     virtual bool SetOn(MixerPath path, bool on) = 0;
     virtual std::optional<double> Decibels(MixerPath path) const = 0;
     virtual std::optional<DecibelRange> Range(MixerPath path) const = 0;
+
+    // What to wait on for changes made elsewhere; empty when there is nothing.
+    virtual std::vector<pollfd> Descriptors() const { return {}; }
+    // Takes what the descriptors (as poll returned them) announce into the values read above.
+    virtual MixerEvents TakeEvents(std::vector<pollfd>& ready)
+    {
+        (void)ready;
+        return MixerEvents::None;
+    }
 };
 
 }  // namespace q31::sdk

@@ -9,6 +9,9 @@
 namespace q31::sdk {
 namespace {
 
+constexpr std::uint16_t kHeadsetVendor = 0x0C76;
+constexpr std::uint16_t kHeadsetProduct = 0x1630;
+
 std::optional<std::uint16_t> HexIdIn(const std::filesystem::path& file)
 {
     std::ifstream stream(file);
@@ -51,6 +54,11 @@ std::optional<int> FindUsbSoundCard(const std::string& sysRoot, std::uint16_t ve
     if (cards.empty())
         return std::nullopt;
     return *std::min_element(cards.begin(), cards.end());
+}
+
+std::optional<int> FindHeadsetSoundCard()
+{
+    return FindUsbSoundCard("/sys", kHeadsetVendor, kHeadsetProduct);
 }
 
 }  // namespace q31::sdk

@@ -10,4 +10,7 @@ namespace q31::sdk {
 // has these ids; nullopt when none has.
 std::optional<int> FindUsbSoundCard(const std::string& sysRoot, std::uint16_t vendorId, std::uint16_t productId);
 
+// The card of the headset, when it is plugged in.
+std::optional<int> FindHeadsetSoundCard();
+
 }  // namespace q31::sdk

@@ -15,6 +15,8 @@ CHalvorinHS6533Device::CHalvorinHS6533Device(QWidget* parent) : CHalvorinUSBDevi
 
 CHalvorinHS6533Device::~CHalvorinHS6533Device()
 {
+    // The library may tell of a change right now, on its own thread; the audio itself may be gone already.
+    m_soundRelay->Forget();
     StopDeviceThreads();
 }
 

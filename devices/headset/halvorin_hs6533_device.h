@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -73,8 +74,12 @@ private:
     void BindSoundPanel();
     void ShowSoundPanel();
     bool AudioWorks() const;
+    void ShowAudioMessages(const std::vector<std::string>& texts);
+    // The library saw the sound change outside the program.
+    void OnSoundChanged();
     CHs6533Profiledata* SoundProfile() override { return &m_profile; }
     void SaveSoundProfile() override { SaveProfile(); }
+    void ShowSoundProblem(const QString& textId) override { ShowStatusLine(textId); }
     void StartPreviewThread();
     void StepPreview();
     // On the worker: one frame's output reports on the cable interface.
@@ -92,6 +97,18 @@ private:
     bool m_ownBytesKnown = false;
     std::vector<std::uint8_t> m_modeCodes;
     IHeadsetAudio* m_audio = nullptr;
+    // Hands the library's change notices, from its threads, to this page while it lives.
+    class CSoundRelay {
+    public:
+        explicit CSoundRelay(CHalvorinHS6533Device* page) : m_page(page) {}
+        void Tell();
+        void Forget();
+
+    private:
+        std::mutex m_lock;
+        CHalvorinHS6533Device* m_page;
+    };
+    std::shared_ptr<CSoundRelay> m_soundRelay = std::make_shared<CSoundRelay>(this);
     bool m_audioStarted = false;
     // Stepped on the preview thread only.
     std::mutex m_headsetEffectLock;

@@ -9,10 +9,13 @@
 #include "tests/common/temp_folder.h"
 #include "tests/devices/device_test_support.h"
 #include "ui/option_ui.h"
+#include "ui/resource_manager.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QJsonObject>
 #include <QSlider>
 #include <QTest>
@@ -31,6 +34,7 @@ protected:
     void SetUp() override
     {
         setenv("Q31_AUDIO_SIM_STATE", StatePath().toLocal8Bit().constData(), 1);
+        QFile::remove(StatePath());
         QDir(UserDataFolder(QStringLiteral("HD"))).removeRecursively();
         audio = audio::MakeHeadsetAudio();
         page = qobject_cast<CHalvorinHS6533Device*>(builder.BuildShipped("hs6533device.xml"));
@@ -46,7 +50,12 @@ protected:
     }
     void TearDown() override { unsetenv("Q31_AUDIO_SIM_STATE"); }
 
-    QString StatePath() const { return QString::fromStdString(folder.Path()) + QStringLiteral("/audio-chip.json"); }
+    // The library takes its state file once per process: every test has the same one, made anew.
+    static QString StatePath()
+    {
+        static TempFolder folder;
+        return QString::fromStdString(folder.Path()) + QStringLiteral("/audio-chip.json");
+    }
 
     // A property as the simulated chip holds it for one of its two devices (1 render, 2 capture).
     QString ChipProperty(const char* device, const char* name) const
@@ -58,6 +67,18 @@ protected:
         return properties[QString::fromLatin1(device)].toObject()[QString::fromLatin1(name)].toString();
     }
 
+    // Makes the simulated chip refuse calls that begin with these words.
+    void RefuseOnChip(const QString& call)
+    {
+        QFile file(StatePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        state[QStringLiteral("failures")] = QJsonArray{call};
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(state).toJson());
+    }
+
     // The control's notification as the main window hands it to the sound settings.
     void Send(const char* type, const QString& sender, WPARAM wParam = 0)
     {
@@ -67,7 +88,6 @@ protected:
         EXPECT_TRUE(app::HandleSoundNotify(msg, page->SoundSettings(), [this](const QString& id) { notices << id; }));
     }
 
-    TempFolder folder;
     PageBuilder builder;
     SimBus bus;
     std::unique_ptr<IHeadsetAudio> audio;
@@ -91,6 +111,35 @@ TEST_F(HeadsetPageTest, SoundChangesReachTheChipAndTheProfile)
     EXPECT_EQ(ChipProperty("1", "EQ_Slider3"), QStringLiteral("-13"));
     EXPECT_EQ(page->Profile().ReadHeadsetSystem()[kEqType], 6);
     EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(HeadsetPageTest, WithoutTheSoundServersEqualiserThePageSaysSoAndKeepsTheCurve)
+{
+    // The simulated chip has no sound server's equaliser unless a sink is named for it.
+    auto* line = page->findChild<QLabel*>(QStringLiteral("sound_server_label"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("sound_missing_label"))->isHidden());
+    page->findChild<COptionUI*>(QStringLiteral("6533_eq_option_2"))->Selected(true);
+    Send("selectchanged", QStringLiteral("6533_eq_option_2"), 1);
+    EXPECT_EQ(ChipProperty("1", "EQ_Slider2"), QStringLiteral("11"));
+    EXPECT_EQ(page->Profile().ReadHeadsetSystem()[kEqType], 2);
+}
+
+TEST_F(HeadsetPageTest, AMicrophoneWriteTheChipRefusesIsToldOnTheStatusLine)
+{
+    auto* status = page->findChild<QLabel*>(QStringLiteral("device_status_line"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->isHidden());
+    RefuseOnChip("PropertyControl 2 write VolumeScalarControl");
+    auto* level = page->findChild<QSlider*>(QStringLiteral("6533_MicIn_slider"));
+    const int before = level->value();
+    level->setValue(before == 20 ? 30 : 20);
+    Send("valuechanged", QStringLiteral("6533_MicIn_slider"));
+    EXPECT_EQ(level->value(), before);
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_EQ(status->text(), CResourceManager::GetInstance().GetText(QStringLiteral("sound_write_failed_text")));
+    EXPECT_EQ(page->Profile().ReadHeadsetSystem()[kMicInValue], before);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ protected:
 
     CHs6533Profiledata* SoundProfile() override { return nullptr; }
     void SaveSoundProfile() override {}
+    void ShowSoundProblem(const QString&) override {}
 
     template <class Control>
     Control* Find(const QString& name) const

@@ -104,6 +104,26 @@ TEST_F(ChipBindingStart, WithoutRenderDevicesNothingIsChosenAndNoPropertyIsCalle
     EXPECT_THAT(Fake().calls, IsEmpty());
 }
 
+TEST_F(ChipBindingStart, ASoundCardThatComesAfterTheStartIsTakenAtTheNextRead)
+{
+    Start();
+    EXPECT_FALSE(m_binding.Endpoints().render.chosen);
+    Fake().render = {kSpeakers};
+    Fake().capture = {kMicrophone};
+    Fake().readable[kMicrophone.id]["VolumeScalarControl"] = u"0.5";
+    HeadsetSound sound;
+    m_binding.ReadState(sound);
+    EXPECT_TRUE(m_binding.Endpoints().render.chosen);
+    EXPECT_TRUE(m_binding.Endpoints().capture.chosen);
+    EXPECT_EQ(sound.values[kMicInValue], 50);
+    EXPECT_TRUE(m_binding.SetMicMuted(true));
+
+    // Chosen endpoints stay as they are.
+    Fake().render = {{99, 1, 0, 1}};
+    m_binding.ReadState(sound);
+    EXPECT_EQ(m_binding.Endpoints().render.device.id, kSpeakers.id);
+}
+
 TEST_F(ChipBindingStart, StartUpDefaultsAreWrittenInTheirOrderWhereTheReadFails)
 {
     Fake().render = {kSpeakers};

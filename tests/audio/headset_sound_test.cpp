@@ -77,6 +77,7 @@ protected:
         ++saves;
         EXPECT_TRUE(profile.Save());
     }
+    void ShowSoundProblem(const QString& textId) override { problems << textId; }
 
     // Writes the section as the profile on disk and loads everything from it.
     void Start(bool withAudio = true)
@@ -142,6 +143,7 @@ protected:
     RecordingAudio audio;
     CHeadsetSound sound{*this};
     int saves = 0;
+    QStringList problems;
 };
 
 TEST_F(HeadsetSoundTest, MicrophoneLevelIsWrittenAndStored)
@@ -175,6 +177,8 @@ TEST_F(HeadsetSoundTest, RejectedLevelShowsTheStoredOneAndStoresNothing)
     EXPECT_EQ(StoredValue(kMicMoniterValue), 20);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(window.notifier.types.isEmpty());
+    // The user is told, once per refused write.
+    EXPECT_EQ(problems, QStringList({QStringLiteral("sound_write_failed_text"), QStringLiteral("sound_write_failed_text")}));
 }
 
 TEST_F(HeadsetSoundTest, MuteSwitchesToggleTheirFlagsAndStoreTheSwitch)
@@ -316,6 +320,7 @@ TEST_F(HeadsetSoundTest, SavingWithoutNameOrSelectionOrRoomDoesNothing)
 {
     Start();
     EXPECT_EQ(sound.SaveCurve(), -1);
+    EXPECT_TRUE(problems.isEmpty());
     QStringList twenty;
     for (int i = 0; i < 20; ++i)
         twenty << QStringLiteral("c%1").arg(i);
@@ -325,6 +330,15 @@ TEST_F(HeadsetSoundTest, SavingWithoutNameOrSelectionOrRoomDoesNothing)
     EXPECT_EQ(sound.SaveCurve(), -1);
     EXPECT_EQ(sound.CurveNames().size(), 20);
     EXPECT_EQ(saves, 0);
+    EXPECT_EQ(problems, QStringList{QStringLiteral("sound_curve_full_text")});
+    // A profile imported with more curves than the list holds takes no new one either.
+    twenty << QStringLiteral("c20") << QStringLiteral("c21");
+    AddCurves(twenty);
+    Start();
+    soundControl->SetCurveName(QStringLiteral("one more"));
+    EXPECT_EQ(sound.SaveCurve(), -1);
+    EXPECT_EQ(sound.CurveNames().size(), 22);
+    EXPECT_EQ(problems.size(), 2);
 }
 
 TEST_F(HeadsetSoundTest, ANameTakenInAnyLetterCaseIsRefused)
@@ -503,6 +517,7 @@ TEST(HeadsetSoundWithoutPage, DoesNothingWithoutEditorsOrProfile)
     struct : IHeadsetSoundHost {
         CHs6533Profiledata* SoundProfile() override { return nullptr; }
         void SaveSoundProfile() override { ++saves; }
+        void ShowSoundProblem(const QString&) override {}
         int saves = 0;
     } host;
     RecordingAudio audio;

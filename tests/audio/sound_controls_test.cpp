@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSlider>
@@ -116,6 +117,20 @@ TEST_F(SoundControlTest, SlidersAndSwitchesShowTheirValuesQuietly)
     editor->EnableCustomTools(true);
     EXPECT_TRUE(Find<QWidget>(QStringLiteral("custom_eq_option_layout"))->isEnabled());
     EXPECT_TRUE(window.notifier.types.isEmpty());
+}
+
+TEST_F(SoundControlTest, EachBandShowsItsFrequencyAndTheGainItsSliderHolds)
+{
+    auto label = [this](int i) { return Find<QLabel>(QStringLiteral("sound_eq_band_label_%1").arg(i))->text(); };
+    editor->SetBandSlider(5, 12);
+    editor->SetBandSlider(0, -3);
+    editor->SetBandSlider(9, 0);
+    EXPECT_EQ(label(5), QStringLiteral("1 kHz\n+12 dB"));
+    EXPECT_EQ(label(0), QStringLiteral("31 Hz\n-3 dB"));
+    EXPECT_EQ(label(9), QStringLiteral("16 kHz\n0 dB"));
+    // The user's own moves show too.
+    Find<QSlider>(QStringLiteral("6533_eq_hz_slider_2"))->setValue(7);
+    EXPECT_EQ(label(2), QStringLiteral("125 Hz\n+7 dB"));
 }
 
 TEST_F(SoundControlTest, CurveListKeepsPlainNamesAndSelectsOnlyWhenAsked)

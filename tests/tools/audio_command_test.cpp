@@ -25,6 +25,7 @@ protected:
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("Q31_AUDIO_SIM_STATE"), QString::fromStdString(StatePath()));
+        environment.remove(QStringLiteral("Q31_HEADSET_SINK"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(Q31CTL_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
@@ -55,6 +56,8 @@ TEST_F(AudioCommand, SettingsReachTheChipAndStatusReadsThemBack)
     EXPECT_EQ(status.exitCode, 0) << status.err;
     EXPECT_NE(status.out.find("\"MicInValue\": 37"), std::string::npos) << status.out;
     EXPECT_NE(status.out.find("131073"), std::string::npos) << status.out;
+    // The simulated chip has no sound server's equaliser unless a sink is named for it.
+    EXPECT_NE(status.out.find("\"live\": false"), std::string::npos) << status.out;
 }
 
 TEST_F(AudioCommand, ABadSettingOrARefusedWriteIsOneLineAndANonZeroExit)

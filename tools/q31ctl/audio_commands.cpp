@@ -122,6 +122,14 @@ QJsonObject SoundJson(const HeadsetSound& sound)
                        {"micMuted", sound.micMuted},                    {"monitorMuted", sound.monitorMuted}};
 }
 
+// Where the sound server's equaliser plays, as the running Q-31 keeps it.
+QJsonObject EqualiserJson(audio::ChipAudioBinding& binding)
+{
+    const auto sink = binding.EqualiserSink();
+    return QJsonObject{{"live", sink.has_value()},
+                       {"sink", sink ? QJsonValue(QString::fromStdString(*sink)) : QJsonValue()}};
+}
+
 int PrintStatus(audio::ChipAudioBinding& binding, const std::vector<std::string>& messages, Console console)
 {
     HeadsetSound sound;
@@ -132,6 +140,7 @@ int PrintStatus(audio::ChipAudioBinding& binding, const std::vector<std::string>
     const QJsonObject status{{"render", EndpointJson(binding.Endpoints().render)},
                              {"capture", EndpointJson(binding.Endpoints().capture)},
                              {"messages", notes},
+                             {"equaliser", EqualiserJson(binding)},
                              {"sound", SoundJson(sound)}};
     console.out << QJsonDocument(status).toJson(QJsonDocument::Indented).toStdString();
     return kExitSuccess;
@@ -156,6 +165,9 @@ int Run(const std::vector<std::string>& words, bool simulate, Console console)
         return Fail(console, kExitNoDevice, "audio set " + words[2] + ": no headset sound device");
     if (!setting(*binding))
         return Fail(console, kExitWriteFailed, "audio set " + words[2] + ": the audio chip's library refused it");
+    if (words[2].compare(0, 3, "eq-") == 0 && !binding->EqualiserSink())
+        console.err << "q31ctl: audio set " << words[2]
+                    << ": kept, but no equaliser is live (Q-31 runs it while the headset's sound output exists)\n";
     return kExitSuccess;
 }
 
@@ -195,7 +207,10 @@ std::string AudioUsageText()
            "    mic-level 0..100, monitor-level 0..100, mic-mute on|off, monitor-mute on|off,\n"
            "    eq-preset 1..12 (switches the equaliser on and writes the preset's ten gains),\n"
            "    eq-band BAND:GAIN (band 1..10, gain -100..100, as 3:-5), magic on|off, magic-type 1..4\n"
-           "Q31_AUDIO_SIM_STATE names the simulated chip's state file; set, the simulated chip is used.\n";
+           "Q31_AUDIO_SIM_STATE names the simulated chip's state file; set, the simulated chip is used.\n"
+           "The equaliser is heard through the sound server's equaliser that a running Q-31 keeps in front of the\n"
+           "headset's sound output (\"equaliser\" in audio status); Q31_HEADSET_SINK names that output, and makes\n"
+           "the simulated chip's equaliser heard there too.\n";
 }
 
 }  // namespace q31::ctl

@@ -11,9 +11,14 @@
 #include "tests/devices/device_test_support.h"
 #include "ui/control_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QSlider>
 #include <QTest>
+#include <QTimer>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +36,10 @@ public:
     std::vector<std::string> Start() override
     {
         ++starts;
-        return {};
+        return startTexts;
     }
     bool IsLoaded() const override { return loaded; }
-    void ReadState(HeadsetSound& sound) override { sound.values[kMicInValue] = 37; }
+    void ReadState(HeadsetSound& sound) override { sound.values[kMicInValue] = micLevel; }
     bool SetMicLevel(int) override { return loaded; }
     bool SetMonitorLevel(int) override { return loaded; }
     bool SetMicMuted(bool) override { return loaded; }
@@ -43,9 +48,15 @@ public:
     bool SetBandGain(int, int) override { return loaded; }
     bool SetVoiceChanger(bool) override { return loaded; }
     bool SetVoiceType(int) override { return loaded; }
+    std::optional<std::string> EqualiserSink() override { return sink; }
+    void SetChangeListener(std::function<void()> changed) override { listener = std::move(changed); }
 
     bool loaded = true;
     int starts = 0;
+    int micLevel = 37;
+    std::vector<std::string> startTexts;
+    std::optional<std::string> sink = "alsa_output.usb-headset";
+    std::function<void()> listener;
 };
 
 class HeadsetDeviceTest : public ::testing::Test {
@@ -179,6 +190,82 @@ TEST_F(HeadsetDeviceTest, WithoutTheAudioLibraryTheSoundPanelSaysSoAndLightingSt
     EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("sound_missing_label"))->isHidden());
     ChangeLighting(kStaticMode, 4, 0, 255, 0);
     EXPECT_EQ(Dump(sim::Region::Parameters)[7], 255);
+}
+
+TEST_F(HeadsetDeviceTest, WithoutTheSoundServersEqualiserThePanelSaysSoAndKeepsTheCurve)
+{
+    auto* line = page->findChild<QLabel*>(QStringLiteral("sound_server_label"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isHidden());
+    audio.sink.reset();
+    page->RefreshPage();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("sound_missing_label"))->isHidden());
+    // The voice changer and surround have no sound path: their panels say so always.
+    EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("voice_changer_missing_label"))->isHidden());
+
+    // When the equaliser comes, the library says so and the line goes.
+    audio.sink = "alsa_output.usb-headset";
+    ASSERT_TRUE(audio.listener);
+    audio.listener();
+    QTest::qWait(20);
+    EXPECT_TRUE(line->isHidden());
+}
+
+TEST_F(HeadsetDeviceTest, AMicrophoneChangedElsewhereIsShownOnceTheLibraryTellsOfIt)
+{
+    auto* level = page->findChild<QSlider*>(QStringLiteral("6533_MicIn_slider"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->value(), 37);
+    audio.micLevel = 64;
+    // Told on the library's own thread; shown on the page's.
+    std::thread([this] { audio.listener(); }).join();
+    EXPECT_EQ(level->value(), 37);
+    QTest::qWait(20);
+    EXPECT_EQ(level->value(), 64);
+    EXPECT_EQ(page->Sound().values[kMicInValue], 64);
+}
+
+TEST_F(HeadsetDeviceTest, TheLibrarysStartMessagesWaitUntilThePageIsBuilt)
+{
+    FakeAudio failing;
+    failing.startTexts = {"ConfLibInit called failed!"};
+    auto* other = qobject_cast<CHalvorinHS6533Device*>(builder.BuildShipped("hs6533device.xml"));
+    ASSERT_NE(other, nullptr);
+    QStringList shown;
+    QObject::connect(other, &CHalvorinHS6533Device::AudioMessageShown, [&](const QString& text) {
+        shown << text;
+        // The box is modal: answer it as soon as it is up.
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+    });
+    other->SetAudio(&failing);
+    other->CreatePage();
+    EXPECT_TRUE(shown.isEmpty());
+    QTest::qWait(50);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("ConfLibInit called failed!")});
+    other->SetAudio(nullptr);
+    delete other;
+}
+
+TEST_F(HeadsetDeviceTest, ALibraryThatCannotLoadIsTheLineNotABox)
+{
+    FakeAudio missing;
+    missing.loaded = false;
+    missing.startTexts = {"The audio chip's library cannot be loaded: no such file"};
+    auto* other = qobject_cast<CHalvorinHS6533Device*>(builder.BuildShipped("hs6533device.xml"));
+    ASSERT_NE(other, nullptr);
+    int boxes = 0;
+    QObject::connect(other, &CHalvorinHS6533Device::AudioMessageShown, [&] { ++boxes; });
+    other->SetAudio(&missing);
+    other->CreatePage();
+    QTest::qWait(20);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(other->findChild<QLabel*>(QStringLiteral("sound_missing_label"))->isHidden());
+    other->SetAudio(nullptr);
+    delete other;
 }
 
 TEST_F(HeadsetDeviceTest, TheLedButtonsAreBoundByName)
