@@ -90,11 +90,7 @@ QString ColourName(unsigned colour, int level)
 
 void ExposeKeyButtons()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(KeyButtonFactory);
-        return true;
-    }();
-    (void)installed;
+    q31::ui::InstallAccessibleFactory(KeyButtonFactory);
 }
 
 }  // namespace q31::controls

@@ -2,6 +2,8 @@
 
 #include "ui/resource_manager.h"
 
+#include <set>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -188,6 +190,13 @@ void NameControls(QWidget* root)
     NameControl(root);
     for (QWidget* control : root->findChildren<QWidget*>())
         NameControl(control);
+}
+
+void InstallAccessibleFactory(QAccessible::InterfaceFactory factory)
+{
+    static std::set<QAccessible::InterfaceFactory> installed;
+    if (installed.insert(factory).second)
+        QAccessible::installFactory(factory);
 }
 
 }  // namespace q31::ui

@@ -7,6 +7,8 @@
 // tool tip when it has no label). A window is named by its title, the first
 // label of its skin with text. A name set by code (setAccessibleName) is
 // never replaced.
+#include <QAccessible>
+
 class QWidget;
 
 namespace q31::ui {
@@ -20,5 +22,9 @@ void RenameWindows();
 
 // Whether control has a name set by code rather than one given here.
 bool HasOwnAccessibleName(const QWidget* control);
+
+// Makes the accessibility bridge ask factory for its views; once per factory.
+// Call it before the controls it serves exist: the bridge keeps its first view of each.
+void InstallAccessibleFactory(QAccessible::InterfaceFactory factory);
 
 }  // namespace q31::ui

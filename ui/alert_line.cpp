@@ -1,5 +1,6 @@
 #include "ui/alert_line.h"
 
+#include "ui/accessible_names.h"
 #include "ui/control_text.h"
 
 #include <QAccessible>
@@ -62,11 +63,7 @@ void ShowAlertId(QLabel* line, const QString& textId)
 
 void ExposeAlertLines()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(AlertLineFactory);
-        return true;
-    }();
-    (void)installed;
+    InstallAccessibleFactory(AlertLineFactory);
 }
 
 }  // namespace q31::ui

@@ -1,5 +1,6 @@
 #include "ui/slider_accessible.h"
 
+#include "ui/accessible_names.h"
 #include "ui/notify_wiring.h"
 
 #include <QAccessibleValueInterface>
@@ -52,11 +53,7 @@ QAccessibleInterface* SliderFactory(const QString&, QObject* object)
 
 void ExposeSliders()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(SliderFactory);
-        return true;
-    }();
-    (void)installed;
+    InstallAccessibleFactory(SliderFactory);
 }
 
 }  // namespace q31::ui

@@ -22,28 +22,21 @@ import tempfile
 import time
 import traceback
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import deadline  # noqa: E402
+
 DEADLINE_S = 15.0
 DATA_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 LANGUAGE_FILES = {1033: "en.json", 2052: "zh_CN.json"}
 START_DEADLINE_S = 30.0
 
 
-class StoryFailed(Exception):
-    """A story's check that did not hold; its text is the one line reported."""
+# A story's check that did not hold; its text is the one line reported.
+StoryFailed = deadline.DeadlinePassed
 
 
 def wait_until(what, check, deadline_s=DEADLINE_S):
-    """Returns check()'s first true result; fails naming `what` at the deadline."""
-    end = time.monotonic() + deadline_s
-    pause = 0.02
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > end:
-            raise StoryFailed(f"gave up after {deadline_s:.0f} s waiting for {what}")
-        time.sleep(pause)
-        pause = min(pause * 2, 0.25)
+    return deadline.wait_until(what, check, deadline_s)
 
 
 def _read_line_from(fd, what, deadline_s):

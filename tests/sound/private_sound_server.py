@@ -18,6 +18,9 @@ import tempfile
 import time
 import wave
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import deadline  # noqa: E402
+
 SKIPPED = 77
 
 PROGRAMS = ("dbus-daemon", "pipewire", "wireplumber", "pipewire-pulse",
@@ -37,22 +40,11 @@ def require_or_skip(why):
     sys.exit(SKIPPED)
 
 
-class SoundServerError(RuntimeError):
-    pass
+SoundServerError = deadline.DeadlinePassed
 
 
 def wait_until(what, check, timeout=10.0):
-    """Looks again with back-off until check() gives a true value or the deadline passes."""
-    deadline = time.monotonic() + timeout
-    pause = 0.01
-    while True:
-        result = check()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise SoundServerError("timed out after %.0f s waiting for %s" % (timeout, what))
-        time.sleep(pause)
-        pause = min(pause * 2, 0.2)
+    return deadline.wait_until(what, check, timeout)
 
 
 class SoundServer:
