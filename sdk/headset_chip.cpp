@@ -1,8 +1,9 @@
 #include "sdk/headset_chip.h"
 
+#include "sdk/user_folders.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace q31::sdk {
 namespace {
@@ -151,14 +152,8 @@ bool HeadsetChip::Write(const PropertyCall& call)
 
 std::string HeadsetChipStatePath()
 {
-    const char* stateHome = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    if (stateHome && *stateHome == '/')
-        return std::string(stateHome) + "/Q-31/audio-chip.json";
-    if (home && *home == '/')
-        return std::string(home) + "/.local/state/Q-31/audio-chip.json";
-    return {};  // nowhere to keep it: what the mixer has no control for is not kept
-
+    // Empty with nowhere to keep it: what the mixer has no control for is then not kept.
+    return UserStateFile("audio-chip.json");
 }
 
 }  // namespace q31::sdk

@@ -1,5 +1,7 @@
 #include "sdk/headset_sink.h"
 
+#include "sdk/user_folders.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string_view>
@@ -23,16 +25,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string SettingsPath()
-{
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (configHome && *configHome == '/')
-        return std::string(configHome) + "/Q-31/Q-31.conf";
-    if (home && *home == '/')
-        return std::string(home) + "/.config/Q-31/Q-31.conf";
-    return {};
-}
 
 }  // namespace
 
@@ -89,7 +81,7 @@ std::string NamedHeadsetSink()
 {
     if (const char* named = std::getenv("Q31_HEADSET_SINK"); named && *named)
         return named;
-    const std::string path = SettingsPath();
+    const std::string path = UserConfigFile("Q-31.conf");
     if (path.empty())
         return {};
     std::ifstream file(path, std::ios::binary);
