@@ -59,6 +59,7 @@ void CHalvorinKeyboardDevice::SetLightSettings(DWORD word0, DWORD word1, DWORD w
     m_keyboardEffects.StartMode(light[kSettingEffect]);
     if (light[kSettingEffect] == kCustomColourMode)
         ShowCustomColours(light);
+    emit LightEffectChanged();
 }
 
 void CHalvorinKeyboardDevice::SetLightInfo(DWORD word0, DWORD word1, DWORD word2)
