@@ -56,6 +56,9 @@ void CAudioLightingOwner::Start()
 
 void CAudioLightingOwner::Stop()
 {
+    if (m_stopped)
+        return;
+    m_stopped = true;
     m_watch.Stop(kWatchStopMs);
     m_link.Shutdown();
 }

@@ -38,7 +38,7 @@ public:
     explicit CAudioLightingOwner(AudioLightingHooks hooks);
     ~CAudioLightingOwner() override;
 
-    // Start-up: the watch starts the recorder. Shutdown: the watch ends, then goodbye.
+    // Start-up: the watch starts the recorder. Shutdown (once): the watch ends, then goodbye.
     void Start();
     void Stop();
     // Timer 1011 and the watch: find and greet the recorder, then send the style colour.
@@ -71,6 +71,7 @@ private:
     lighting::MusicStyleSet m_styles;
     std::unique_ptr<QProcess> m_recorder;
     bool m_recorderFailed = false;
+    bool m_stopped = false;
 };
 
 // Whether a device shows a music effect now (the keyboard's 29 and 30).
