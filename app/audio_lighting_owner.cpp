@@ -1,6 +1,8 @@
 #include "app/audio_lighting_owner.h"
 
+#include "app/profile_owner.h"
 #include "devices/halvorin_usb_device.h"
+#include "lighting/light_control_ui.h"
 #include "lighting/recorder_contract.h"
 #include "platform/debug_log.h"
 #include "platform/folders.h"
@@ -46,6 +48,34 @@ CAudioLightingOwner::CAudioLightingOwner(AudioLightingHooks hooks)
 CAudioLightingOwner::~CAudioLightingOwner()
 {
     Stop();
+}
+
+void CAudioLightingOwner::Register(CNotifyOwners& owners)
+{
+    owners.Register(NotifyOwner::AudioLighting, [this](TNotifyUI& msg) { OnNotify(msg); });
+}
+
+void CAudioLightingOwner::OnNotify(const TNotifyUI& msg)
+{
+    if (!msg.pSender)
+        return;
+    if (msg.pSender->objectName() == QLatin1String("music_setting_btn")) {
+        if (msg.sType != QLatin1String("click") || !m_hooks.runStyleDialog)
+            return;
+        if (const std::optional<lighting::MusicStyleSet> accepted = m_hooks.runStyleDialog(m_styles))
+            AcceptStyles(*accepted);
+        return;
+    }
+    CHalvorinUSBDevice* device = PageOf(msg.pSender);
+    CLightControlUI* editor = device ? device->LightEditor() : nullptr;
+    if (!editor)
+        return;
+    const std::optional<std::array<DWORD, 3>> audio = editor->AudioLightAfter(msg);
+    if (!audio)
+        return;
+    device->SetLightInfo((*audio)[0], (*audio)[1], (*audio)[2]);
+    device->SaveProfile();
+    device->ApplyProfile();
 }
 
 void CAudioLightingOwner::Start()

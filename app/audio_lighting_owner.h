@@ -3,6 +3,7 @@
 // running and greeted, tells it to capture only while a device shows a music
 // effect, passes its records to the first keyboard, and keeps the user's
 // music styles.
+#include "app/notify_owners.h"
 #include "lighting/music_styles.h"
 #include "lighting/recorder_link.h"
 #include "lighting/recorder_watch.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CHalvorinUSBDevice;
@@ -27,6 +29,8 @@ struct AudioLightingHooks {
     std::function<CHalvorinUSBDevice*()> firstKeyboard;
     // Tells the user something once, with a confirm button only.
     std::function<void(const QString& text)> notice;
+    // Runs the music style dialog on a copy of the set: the accepted set, or nothing.
+    std::function<std::optional<lighting::MusicStyleSet>(const lighting::MusicStyleSet&)> runStyleDialog;
 };
 
 // The recorder program q31 starts: $Q31_RECORDER when set (empty: start none,
@@ -37,6 +41,11 @@ class CAudioLightingOwner : public QObject {
 public:
     explicit CAudioLightingOwner(AudioLightingHooks hooks);
     ~CAudioLightingOwner() override;
+
+    // Takes the music colour controls of the device pages and "music_setting_btn".
+    void Register(CNotifyOwners& owners);
+    // One of their notifications: the page's audio colours change, saved and applied.
+    void OnNotify(const TNotifyUI& msg);
 
     // Start-up: the watch starts the recorder. Shutdown (once): the watch ends, then goodbye.
     void Start();

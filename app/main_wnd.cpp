@@ -18,6 +18,7 @@
 #include "app/sound_owner.h"
 #include "app/settings_opener.h"
 #include "devices/halvorin_usb_device.h"
+#include "lighting/music_wnd.h"
 #include "platform/bus_client.h"
 #include "platform/debug_log.h"
 #include "platform/registry_settings.h"
@@ -163,7 +164,9 @@ CMainWnd::CMainWnd()
             const std::vector<CHalvorinUSBDevice*> keyboards = DevicesOfKind(kKindKeyboard);
             return keyboards.empty() ? nullptr : keyboards.front();
         },
-        [this](const QString& text) { ShowMessageBox(GetHWND(), {}, text, m_dpi, false, 0); }});
+        [this](const QString& text) { ShowMessageBox(GetHWND(), {}, text, m_dpi, false, 0); },
+        [this](const q31::lighting::MusicStyleSet& styles) { return CMusicWnd::Run(*this, styles); }});
+    m_audioLighting->Register(m_owners);
     m_profiles->OnProfileReset([this] { m_audioLighting->ResetStyles(); });
     q31::app::RegisterSoundOwner(m_owners, [this] { return CurrentHeadsetSound(); }, prompts.notice);
 }
