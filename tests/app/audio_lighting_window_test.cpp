@@ -4,6 +4,9 @@
 #include "app/audio_lighting_owner.h"
 #include "app/main_wnd.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/keyboard/halvorin_keyboard_device.h"
+#include "lighting/music_styles.h"
+#include "lighting/music_wnd.h"
 #include "lighting/recorder_contract.h"
 #include "platform/bus_client.h"
 #include "platform/bus_endpoint.h"
@@ -11,9 +14,18 @@
 #include "platform/registered_message.h"
 #include "tests/app/desktop_test.h"
 #include "tests/app/simulated_desktop.h"
+#include "profiles/json_file.h"
+#include "ui/button_ui.h"
+#include "ui/option_ui.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
 #include <QTest>
 #include <QtEndian>
 
@@ -31,12 +43,22 @@ constexpr std::array<std::uint8_t, 3> kShippedForeground = {0, 255, 180};
 
 struct StandInRecorder {
     std::vector<int> commands;
+    std::vector<QByteArray> styleRecords;
     q31::bus::CBusEndpoint endpoint{[this](const q31::bus::BusDelivery& delivery) {
-        if (!delivery.isCopyData && delivery.message == MessageNumberForName(kRecorderMessageName))
+        if (delivery.isCopyData && delivery.dwData == kStyleColourRecord)
+            styleRecords.push_back(delivery.data);
+        else if (!delivery.isCopyData && delivery.message == MessageNumberForName(kRecorderMessageName))
             commands.push_back(int(delivery.wParam));
         return LRESULT(1);
     }};
+    bool Open() { return endpoint.Open(QString::fromLatin1(kRecorderClass), QString::fromLatin1(kRecorderTitle)); }
 };
+
+std::array<int, 3> ColourOf(const QByteArray& record)
+{
+    return {qFromLittleEndian<qint32>(record.constData()), qFromLittleEndian<qint32>(record.constData() + 4),
+            qFromLittleEndian<qint32>(record.constData() + 8)};
+}
 
 QByteArray SpectrumRecord(qint32 value)
 {
@@ -48,14 +70,20 @@ QByteArray SpectrumRecord(qint32 value)
 
 class AudioLightingWindowTest : public q31::test::DesktopTest {
 protected:
-    CHalvorinUSBDevice* OpenKeyboard()
+    CHalvorinKeyboardDevice* OpenKeyboard()
     {
         QDir(q31::UserDataFolder(QStringLiteral("keyboard"))).removeRecursively();
+        QFile::remove(MusicStyleFilePath());
         QString error;
         m_window = q31::test::OpenWindowShowing(
             *m_hub, {{"keyboard", q31::sim::Route::Cable}, {"mouse", q31::sim::Route::Cable}}, &error);
         EXPECT_TRUE(m_window) << error.toStdString();
-        return m_window ? m_window->DeviceOfKind(kKindKeyboard) : nullptr;
+        auto* keyboard = m_window ? qobject_cast<CHalvorinKeyboardDevice*>(m_window->DeviceOfKind(kKindKeyboard)) : nullptr;
+        // Once it is activated: its profile loaded and its settings read.
+        EXPECT_TRUE(keyboard && QTest::qWaitFor([&] {
+            return !keyboard->Profile().GetDocumentPath().isEmpty() && keyboard->IsDeviceWorkIdle();
+        }, kWaitMs));
+        return keyboard;
     }
     static void ChooseEffect(CHalvorinUSBDevice& keyboard, int effect)
     {
@@ -83,7 +111,7 @@ protected:
 
 TEST_F(AudioLightingWindowTest, TheRecorderCapturesOnlyWhileTheKeyboardShowsAMusicEffect)
 {
-    CHalvorinUSBDevice* keyboard = OpenKeyboard();
+    CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
     ASSERT_NE(keyboard, nullptr);
     ChooseEffect(*keyboard, kStaticEffect);
     StandInRecorder recorder;
@@ -105,7 +133,7 @@ TEST_F(AudioLightingWindowTest, TheRecorderCapturesOnlyWhileTheKeyboardShowsAMus
 
 TEST_F(AudioLightingWindowTest, SpectrumRecordsLightTheKeyboardInTheProfilesMusicColours)
 {
-    CHalvorinUSBDevice* keyboard = OpenKeyboard();
+    CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
     ASSERT_NE(keyboard, nullptr);
     ChooseEffect(*keyboard, kMusicEffect);
     const QString program = QString::fromLatin1(kProgramClass);
@@ -117,4 +145,79 @@ TEST_F(AudioLightingWindowTest, SpectrumRecordsLightTheKeyboardInTheProfilesMusi
         shown = QTest::qWaitFor([&] { return KeyboardShowsForeground(); }, 20);
     }
     EXPECT_TRUE(shown) << "no light of the keyboard showed the profile's foreground colour";
+}
+
+TEST_F(AudioLightingWindowTest, TheMusicStyleDialogEditsTheStylesAndAcceptingKeepsAndSendsThem)
+{
+    CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    ChooseEffect(*keyboard, kMusicEffect);
+    StandInRecorder recorder;
+    ASSERT_TRUE(recorder.Open());
+    m_window->AudioLighting().Connect();
+    recorder.styleRecords.clear();
+
+    bool driven = false;
+    QTimer::singleShot(0, m_window->GetHWND(), [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return CMusicWnd::Current() && CMusicWnd::Current()->GetHWND()->isVisible(); },
+                                    kWaitMs));
+        CPaintManagerUI& dialog = CMusicWnd::Current()->GetPaintManager();
+        const auto slider = [&](const char* name) { return dialog.FindControl<QSlider>(QString::fromLatin1(name)); };
+        EXPECT_EQ(slider("audio_r_slider")->maximum(), 9);
+        dialog.FindControl<COptionUI>(QStringLiteral("audio_select_tab4"))->click();
+        // The fourth style's own levels, as shipped.
+        EXPECT_EQ(slider("audio_r_slider")->value(), 9);
+        EXPECT_EQ(slider("audio_g_slider")->value(), 6);
+        EXPECT_EQ(slider("audio_b_slider")->value(), 0);
+        // As the keys move them.
+        slider("audio_r_slider")->triggerAction(QAbstractSlider::SliderToMinimum);
+        slider("audio_r_slider")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        slider("audio_r_slider")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        slider("audio_g_slider")->triggerAction(QAbstractSlider::SliderToMinimum);
+        // An emptied name, left: the style's default name comes back.
+        auto* name = dialog.FindControl<QLineEdit>(QStringLiteral("audio_edit_name2"));
+        name->clear();
+        QFocusEvent left(QEvent::FocusOut);
+        QCoreApplication::sendEvent(name, &left);
+        EXPECT_EQ(name->text(), DefaultStyleName(1));
+        auto* typed = dialog.FindControl<QLineEdit>(QStringLiteral("audio_edit_name1"));
+        typed->setText(QStringLiteral("Bass"));
+        QCoreApplication::sendEvent(typed, &left);
+        dialog.FindControl<QAbstractButton>(QStringLiteral("okbtn"))->click();
+        driven = true;
+    });
+    auto* open = keyboard->findChild<QAbstractButton*>(QStringLiteral("music_setting_btn"));
+    ASSERT_NE(open, nullptr);
+    open->click();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(CMusicWnd::Current(), nullptr);
+
+    const Json::Value saved = ParseJsonFile(MusicStyleFilePath())["Device"]["AudioLightInfo"];
+    EXPECT_EQ(saved["nAudioStyle"].asInt(), 3);
+    EXPECT_EQ(saved["nStyleR3"].asInt(), 2);
+    EXPECT_EQ(saved["nStyleG3"].asInt(), 0);
+    EXPECT_EQ(saved["nStyleR0"].asInt(), 9) << "the other styles stay";
+    EXPECT_EQ(saved["nStyleName1"].asString(), "Bass");
+    EXPECT_EQ(QString::fromStdString(saved["nStyleName2"].asString()), DefaultStyleName(1));
+    ASSERT_EQ(recorder.styleRecords.size(), 1u);
+    EXPECT_EQ(ColourOf(recorder.styleRecords[0]), (std::array<int, 3>{2, 1, 0})) << "green 0 goes as 1";
+}
+
+TEST_F(AudioLightingWindowTest, AMusicColourChosenOnThePageIsKeptInTheProfile)
+{
+    CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    ChooseEffect(*keyboard, kMusicEffect);
+    auto* red = keyboard->findChild<QAbstractButton*>(QStringLiteral("audiocolor_option_0"));
+    ASSERT_NE(red, nullptr);
+    red->click();
+    const auto onDisk = [&] {
+        return ParseJsonFile(keyboard->Profile().GetDocumentPath())["Device"][0]["AudioLightInfo"];
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk()["FgColorR"].asInt() == 255; }, kWaitMs));
+    EXPECT_EQ(onDisk()["FgColorG"].asInt(), 0);
+    EXPECT_EQ(onDisk()["FgColorB"].asInt(), 0);
+    auto* edit = keyboard->findChild<QLineEdit*>(QStringLiteral("deng_audioedit_R"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("255"));
 }
