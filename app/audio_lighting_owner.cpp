@@ -143,6 +143,8 @@ void CAudioLightingOwner::RecheckCapture()
     for (CHalvorinUSBDevice* device : m_hooks.shownDevices())
         wanted = wanted || ShowsMusicEffect(*device);
     m_link.SetCaptureWanted(wanted);
+    if (m_hooks.showLevelColour)
+        m_hooks.showLevelColour(wanted);
 }
 
 void CAudioLightingOwner::WatchDevice(CHalvorinUSBDevice& device)
@@ -165,6 +167,7 @@ void CAudioLightingOwner::AcceptStyles(const lighting::MusicStyleSet& styles)
 void CAudioLightingOwner::ResetStyles()
 {
     m_styles = lighting::ResetMusicStyles();
+    m_link.SendStyleColour(lighting::StyleColourRecord(m_styles));
 }
 
 }  // namespace q31::app

@@ -29,6 +29,8 @@ struct AudioLightingHooks {
     std::function<CHalvorinUSBDevice*()> firstKeyboard;
     // Tells the user something once, with a confirm button only.
     std::function<void(const QString& text)> notice;
+    // Shows the level colour sliders while a music effect is on show.
+    std::function<void(bool shown)> showLevelColour;
     // Runs the music style dialog on a copy of the set: the accepted set, or nothing.
     std::function<std::optional<lighting::MusicStyleSet>(const lighting::MusicStyleSet&)> runStyleDialog;
 };
@@ -64,7 +66,7 @@ public:
     const lighting::MusicStyleSet& Styles() const { return m_styles; }
     // The dialog's accepted set: sent to the recorder and kept in the file.
     void AcceptStyles(const lighting::MusicStyleSet& styles);
-    // Part of a profile reset: the shipped styles again.
+    // Part of a profile reset: the shipped styles again, their colour to the recorder.
     void ResetStyles();
     // The recorder could not be started: music effects stay dark.
     bool RecorderFailed() const { return m_recorderFailed; }

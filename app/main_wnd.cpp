@@ -165,6 +165,10 @@ CMainWnd::CMainWnd()
             return keyboards.empty() ? nullptr : keyboards.front();
         },
         [this](const QString& text) { ShowMessageBox(GetHWND(), {}, text, m_dpi, false, 0); },
+        [this](bool shown) {
+            if (QWidget* bar = m_pm.FindControl(QStringLiteral("level_colour_bar")))
+                bar->setVisible(shown);
+        },
         [this](const q31::lighting::MusicStyleSet& styles) { return CMusicWnd::Run(*this, styles); }});
     m_audioLighting->Register(m_owners);
     m_profiles->OnProfileReset([this] { m_audioLighting->ResetStyles(); });

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QSlider>
@@ -43,12 +44,15 @@ constexpr std::array<std::uint8_t, 3> kShippedForeground = {0, 255, 180};
 
 struct StandInRecorder {
     std::vector<int> commands;
+    std::vector<LPARAM> values;
     std::vector<QByteArray> styleRecords;
     q31::bus::CBusEndpoint endpoint{[this](const q31::bus::BusDelivery& delivery) {
         if (delivery.isCopyData && delivery.dwData == kStyleColourRecord)
             styleRecords.push_back(delivery.data);
-        else if (!delivery.isCopyData && delivery.message == MessageNumberForName(kRecorderMessageName))
+        else if (!delivery.isCopyData && delivery.message == MessageNumberForName(kRecorderMessageName)) {
             commands.push_back(int(delivery.wParam));
+            values.push_back(delivery.lParam);
+        }
         return LRESULT(1);
     }};
     bool Open() { return endpoint.Open(QString::fromLatin1(kRecorderClass), QString::fromLatin1(kRecorderTitle)); }
@@ -220,4 +224,28 @@ TEST_F(AudioLightingWindowTest, AMusicColourChosenOnThePageIsKeptInTheProfile)
     auto* edit = keyboard->findChild<QLineEdit*>(QStringLiteral("deng_audioedit_R"));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->text(), QStringLiteral("255"));
+}
+
+TEST_F(AudioLightingWindowTest, TheLevelColourSlidersShowWithAMusicEffectAndReachTheRecorder)
+{
+    CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
+    ASSERT_NE(keyboard, nullptr);
+    ChooseEffect(*keyboard, kStaticEffect);
+    CPaintManagerUI& window = m_window->GetPaintManager();
+    QWidget* bar = window.FindControl(QStringLiteral("level_colour_bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisibleTo(m_window->GetHWND()));
+    ChooseEffect(*keyboard, kMusicEffect);
+    EXPECT_TRUE(bar->isVisibleTo(m_window->GetHWND()));
+
+    StandInRecorder recorder;
+    ASSERT_TRUE(recorder.Open());
+    m_window->AudioLighting().Connect();
+    recorder.commands.clear();
+    auto* green = window.FindControl<QSlider>(QStringLiteral("G_light_slider"));
+    ASSERT_NE(green, nullptr);
+    green->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(recorder.commands, (std::vector<int>{kRecorderGreen}));
+    EXPECT_EQ(recorder.values.back(), 239);
+    EXPECT_EQ(window.FindControl<QLabel>(QStringLiteral("G_light_label"))->text(), QStringLiteral("G 239"));
 }
