@@ -1,6 +1,7 @@
 #include "app/main_wnd.h"
 
 #include "app/about_wnd.h"
+#include "app/audio_lighting_owner.h"
 #include "app/bus_message_filter.h"
 #include "app/device_option_ui.h"
 #include "app/game_event_owner.h"
@@ -17,6 +18,7 @@
 #include "app/sound_owner.h"
 #include "app/settings_opener.h"
 #include "devices/halvorin_usb_device.h"
+#include "lighting/music_wnd.h"
 #include "platform/bus_client.h"
 #include "platform/debug_log.h"
 #include "platform/registry_settings.h"
@@ -24,6 +26,7 @@
 #include "ui/control_text.h"
 #include "ui/dialog_builder.h"
 #include "ui/menu_wnd.h"
+#include "ui/msg_wnd.h"
 #include "ui/option_ui.h"
 #include "ui/resource_manager.h"
 
@@ -129,7 +132,7 @@ CMainWnd::CMainWnd()
               return LRESULT(0);
           }
           if (accepted->isCopyData) {
-              TakeAudioFeed(*accepted);
+              m_audioLighting->TakeRecord(*accepted);
               return LRESULT(0);
           }
           return HandleMessage(accepted->message, accepted->wParam, accepted->lParam);
@@ -155,6 +158,20 @@ CMainWnd::CMainWnd()
     m_keySet = std::make_unique<q31::app::CKeySetOwner>(m_owners, m_macros->Hook());
     const q31::app::ProfilePrompts prompts = q31::app::DesktopProfilePrompts([this] { return GetHWND(); });
     m_profiles = std::make_unique<q31::app::CProfileOwner>(m_owners, prompts);
+    m_audioLighting = std::make_unique<q31::app::CAudioLightingOwner>(q31::app::AudioLightingHooks{
+        [this] { return ShownDevices(); },
+        [this]() -> CHalvorinUSBDevice* {
+            const std::vector<CHalvorinUSBDevice*> keyboards = DevicesOfKind(kKindKeyboard);
+            return keyboards.empty() ? nullptr : keyboards.front();
+        },
+        [this](const QString& text) { ShowMessageBox(GetHWND(), {}, text, m_dpi, false, 0); },
+        [this](bool shown) {
+            if (QWidget* bar = m_pm.FindControl(QStringLiteral("level_colour_bar")))
+                bar->setVisible(shown);
+        },
+        [this](const q31::lighting::MusicStyleSet& styles) { return CMusicWnd::Run(*this, styles); }});
+    m_audioLighting->Register(m_owners);
+    m_profiles->OnProfileReset([this] { m_audioLighting->ResetStyles(); });
     q31::app::RegisterSoundOwner(m_owners, [this] { return CurrentHeadsetSound(); }, prompts.notice);
 }
 
@@ -248,6 +265,7 @@ void CMainWnd::OnWindowInit()
     StartDiscovery();
     m_sameMode->Start();
     m_sdkServer->ApplySettings();
+    m_audioLighting->Start();
     SetTimer(kTimerDpiSetup, kDpiSetupDelayMs);
     m_initialised = true;
 }
@@ -276,6 +294,8 @@ void CMainWnd::StopWorkers()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!m_discoveryWorker.Stop(0))
         OutputDebugText(QStringLiteral("错误\n0"));
+    // With its watch stopped, the recorder's goodbye does not start a new one.
+    m_audioLighting->Stop();
 }
 
 void CMainWnd::OnFinalMessage()
@@ -411,6 +431,7 @@ LRESULT CMainWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         KillTimer(UINT(wParam));
         if (wParam == kTimerDpiSetup) {
             SetupDpi();
+            m_audioLighting->Connect();
         } else if (wParam == kTimerTrayMenu) {
             CMenuWnd::Popup(QStringLiteral("menu.xml"), this, QCursor::pos(), GetHWND());
         } else {
@@ -561,7 +582,7 @@ void CMainWnd::OnValueChanged(TNotifyUI& msg)
         return;
     const QString name = slider->objectName();
     if (const auto channel = q31::app::ColourSliderChannel(name); channel && msg.sType == QLatin1String("valuechanged")) {
-        // The audio recorder's window joins here once it exists.
+        m_audioLighting->OnColourSlider(int(QStringLiteral("RGB").indexOf(QLatin1Char(*channel))), slider->value());
         if (auto* label = m_pm.FindControl<QLabel>(QStringLiteral("%1_light_label").arg(QLatin1Char(*channel))))
             label->setText(QStringLiteral("%1 %2").arg(QLatin1Char(*channel)).arg(slider->value()));
         return;

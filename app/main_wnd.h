@@ -27,6 +27,7 @@ class CDeviceOptionUI;
 class CHalvorinUSBDevice;
 class CTabLayoutUI;
 namespace q31::app {
+class CAudioLightingOwner;
 class CGameEventOwner;
 class CMacroOwner;
 class CSameModeOwner;
@@ -87,6 +88,7 @@ public:
     // Where the editors and windows around the pages register for what is theirs.
     q31::app::CNotifyOwners& NotifyOwners() { return m_owners; }
     q31::app::CSdkServerOwner& SdkServer() { return *m_sdkServer; }
+    q31::app::CAudioLightingOwner& AudioLighting() { return *m_audioLighting; }
     // Called each time a device's entry is shown in the selector.
     void OnEntryShown(std::function<void()> shown) { m_entryShown = std::move(shown); }
 
@@ -144,8 +146,8 @@ private:
     CHeadsetSound* CurrentHeadsetSound() const;
     // The devices of a kind that still exist.
     std::vector<CHalvorinUSBDevice*> DevicesOfKind(int kind) const;
-    // Level and band values from the bus go to the first keyboard.
-    void TakeAudioFeed(const q31::bus::BusDelivery& delivery);
+    // Devices whose selector entry is on show.
+    std::vector<CHalvorinUSBDevice*> ShownDevices() const;
 
     // Selector entries.
     void ShowEntry(CDeviceOptionUI* entry, bool select);
@@ -199,6 +201,7 @@ private:
     std::unique_ptr<q31::app::CSameModeOwner> m_sameMode;
     std::unique_ptr<q31::app::CGameEventOwner> m_gameEvents;
     std::unique_ptr<q31::app::CSdkServerOwner> m_sdkServer;
+    std::unique_ptr<q31::app::CAudioLightingOwner> m_audioLighting;
     // The audio chip's library, loaded with the first headset page.
     std::unique_ptr<IHeadsetAudio> m_headsetAudio;
     std::function<void()> m_entryShown;

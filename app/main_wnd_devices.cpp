@@ -1,7 +1,7 @@
 // The main window's side of device discovery: arrivals create device objects
 // and bind interfaces to them, cable and receiver take turns inside one
 // object, removals hide and never destroy.
-#include "app/audio_feed.h"
+#include "app/audio_lighting_owner.h"
 #include "app/device_option_ui.h"
 #include "app/key_set_owner.h"
 #include "app/macro_owner.h"
@@ -219,6 +219,7 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     m_devices[option.kindIndex].push_back(device);
     m_sameMode->AddDevice(*device);
     m_sdkServer->AddDevice(*device);
+    m_audioLighting->WatchDevice(*device);
 
     if (auto* layout = qobject_cast<CContainerUI*>(m_selectLayout))
         layout->Add(entry);
@@ -311,6 +312,7 @@ void CMainWnd::OnLinkSwitched(CHalvorinUSBDevice& device, bool toCable)
 void CMainWnd::ShowEntry(CDeviceOptionUI* entry, bool select)
 {
     entry->SetEntryVisible(true);
+    m_audioLighting->RecheckCapture();
     if (select)
         SelectEntry(entry);
     UpdateNoDevicePanel();
@@ -337,6 +339,7 @@ void CMainWnd::HideEntry(CDeviceOptionUI* entry)
     if (entry->IsEntryVisible() && entry->IsSelected())
         CloseChildWindows();
     entry->SetEntryVisible(false);
+    m_audioLighting->RecheckCapture();
     for (CDeviceOptionUI* other : m_entries) {
         if (other->IsEntryVisible()) {
             ShowEntry(other, true);
@@ -394,16 +397,14 @@ void CMainWnd::ShowPowerControl(const CDeviceOptionUI& entry)
         m_powerSwitch->SelectItem(entry.GetPowerTabIndex());
 }
 
-void CMainWnd::TakeAudioFeed(const q31::bus::BusDelivery& delivery)
+std::vector<CHalvorinUSBDevice*> CMainWnd::ShownDevices() const
 {
-    const std::optional<q31::app::AudioFeed> feed = q31::app::AudioFeedOf(delivery);
-    const std::vector<CHalvorinUSBDevice*> keyboards = DevicesOfKind(kKindKeyboard);
-    if (!feed || keyboards.empty())
-        return;
-    if (feed->bands)
-        keyboards.front()->OnAudioBands(feed->values.data(), int(feed->values.size()));
-    else
-        keyboards.front()->OnAudioLevels(feed->values.data());
+    std::vector<CHalvorinUSBDevice*> shown;
+    for (CDeviceOptionUI* entry : m_entries) {
+        if (entry->IsEntryVisible() && entry->GetDevice())
+            shown.push_back(entry->GetDevice());
+    }
+    return shown;
 }
 
 CHeadsetSound* CMainWnd::CurrentHeadsetSound() const

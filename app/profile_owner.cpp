@@ -214,8 +214,11 @@ void CProfileOwner::Reset(const Page& page)
     if (!m_prompts.confirm(QStringLiteral("message_text_22")))
         return;
     const int selected = page.Selected();
-    if (Show(page, page.operations.Reset(selected), selected))
-        Switch(page);
+    if (!Show(page, page.operations.Reset(selected), selected))
+        return;
+    Switch(page);
+    if (m_profileReset)
+        m_profileReset();
 }
 
 void CProfileOwner::RestoreDefaults(const Page& page)

@@ -46,6 +46,8 @@ public:
     // A new page: its bar shows the device's profiles and hides the function
     // tabs the device lacks. Pages without a bar are left alone.
     void BindPage(CHalvorinUSBDevice& device);
+    // Runs after each profile reset, for what a reset restores beyond the profile.
+    void OnProfileReset(std::function<void()> reset) { m_profileReset = std::move(reset); }
 
     void OnNotify(const TNotifyUI& msg);
     // The switch timer fired: every page whose selection changed takes its profile.
@@ -72,6 +74,7 @@ private:
     CNotifyOwners& m_owners;
     ProfilePrompts m_prompts;
     std::vector<QPointer<CHalvorinUSBDevice>> m_pendingSwitches;
+    std::function<void()> m_profileReset;
 };
 
 // The device page that holds a control of its profile bar; null for others.

@@ -215,6 +215,36 @@ void SaveKeyboardCustomColours(CMainWnd& window, const QString& folder, CHalvori
     SaveSettledPage(window, folder, page, "deng_Op_tab", QStringLiteral("keyboard_custom.png"), std::move(then));
 }
 
+// The keyboard in its music effect with the lighting tab on its music colours
+// ("keyboard_music.png"), and the music style dialog as the tab's button opens
+// it ("music_styles.png", cancelled); then.
+void SaveKeyboardMusic(CMainWnd& window, const QString& folder, CHalvorinUSBDevice* page, std::function<void()> then)
+{
+    auto* keyboard = qobject_cast<CHalvorinKeyboardDevice*>(page);
+    if (!keyboard) {
+        then();
+        return;
+    }
+    constexpr std::uint8_t kMusicEffect = 29;
+    LightSettings light = keyboard->GetLightSettingsBytes();
+    light[devices::kSettingEffect] = kMusicEffect;
+    StoreAndSendLight(*keyboard, light);
+    keyboard->RefreshPage();
+    QTimer::singleShot(kSettleMs, window.GetHWND(), [&window, folder, keyboard, then] {
+        Save(window, QDir(folder).filePath(QStringLiteral("keyboard_music.png")));
+        QTimer::singleShot(kSettleMs, window.GetHWND(), [folder] {
+            QWidget* dialog = ShownWindow("MusicWnd");
+            SaveWidget(dialog, QDir(folder).filePath(QStringLiteral("music_styles.png")));
+            if (auto* cancel = dialog ? dialog->findChild<QAbstractButton*>(QStringLiteral("closebtn")) : nullptr)
+                cancel->click();
+        });
+        // Returns once the dialog has closed.
+        if (auto* open = keyboard->findChild<QAbstractButton*>(QStringLiteral("music_setting_btn")))
+            open->click();
+        then();
+    });
+}
+
 // The keyboard page also on its macro and key tabs; the mouse page on its
 // lighting, macro, key and shooting tabs; the headset page on its sound tab. The first
 // macro, if any, is shown.
@@ -235,7 +265,9 @@ void SaveExtraTabs(CMainWnd& window, const QString& folder, CDeviceOptionUI& ent
     if (entry.GetKindName() != QLatin1String("mouse")) {
         SavePageTab(window, folder, page, "macro_Op_tab", "deng_Op_tab", macros, [&window, folder, page, keys, then] {
             SavePageTab(window, folder, page, "key_Op_tab", "deng_Op_tab", keys, [&window, folder, page, then] {
-                SaveKeyboardCustomColours(window, folder, page, then);
+                SaveKeyboardCustomColours(window, folder, page, [&window, folder, page, then] {
+                    SaveKeyboardMusic(window, folder, page, then);
+                });
             }, kKeyboardKeyShown);
         });
         return;

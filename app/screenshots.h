@@ -2,7 +2,8 @@
 // Pictures of what Q-31 shows, for machines without a display: once the
 // window has come up, the main window, each device page it shows, the colour
 // dialog of the mouse page, the key tabs with a key selected, the keyboard
-// with painted keys in its custom colour mode and the About window are saved
+// with painted keys in its custom colour mode, the keyboard in its music effect
+// with the music style dialog, and the About window are saved
 // as PNG files, then the program ends.
 #include <QString>
 

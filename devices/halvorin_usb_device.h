@@ -303,6 +303,8 @@ signals:
     void PageMessageShown(const QString& textId);
     // The page's reads have all come back: what it shows is what the device holds.
     void PageReadsEnded();
+    // Another light effect is set.
+    void LightEffectChanged();
 
 protected:
     // Every code a notification reader decodes, on that reader's thread. The

@@ -275,7 +275,7 @@ void CLightControlUI::UpdateLayout(int effect)
 
 void CLightControlUI::SetLightInfo(DWORD word0, DWORD word1, DWORD word2)
 {
-    m_lightInfo = {word0, word1, word2};
+    SetAudioLightInfo(word0, word1, word2);
 }
 
 std::array<DWORD, 3> CLightControlUI::GetLightInfo(int)

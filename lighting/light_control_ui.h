@@ -14,9 +14,11 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CControlFactory;
+struct TNotifyUI;
 class QComboBox;
 class QLineEdit;
 
@@ -69,9 +71,25 @@ public:
     // Enables and shows the parameter groups the effect uses on this kind of device.
     void UpdateLayout(int effect);
 
-    // The audio light info the device keeps with the editor.
+    // The audio light info the device keeps with the editor; setting it shows it.
     void SetLightInfo(DWORD word0, DWORD word1, DWORD word2) override;
     std::array<DWORD, 3> GetLightInfo(int index) override;
+
+    // The music effect's colours (light_control_audio.cpp): nine bytes as three
+    // words (bytes 0-3, 4-7, 8): audio mode, background R, G, B, foreground R,
+    // G, B, colour cycling, and which colour is edited (0 background, 1 foreground).
+    void SetAudioLightInfo(DWORD word0, DWORD word1, DWORD word2);
+    // What the audio controls show; with takeColour the colour button's colour
+    // becomes the edited colour.
+    std::array<DWORD, 3> GetAudioLightInfo(bool takeColour);
+    // The background of swatch "audiocolor_option_<number>".
+    DWORD GetLightAudioColor(int number) const;
+    DWORD GetAudioPaletteColour() const;
+    // The text of the audio R, G or B edit (0, 1, 2); "" for any other index.
+    QString GetAudioEditText(int index) const;
+    // The audio light info a notification of an audio colour control leaves,
+    // or nothing when it is none of theirs.
+    std::optional<std::array<DWORD, 3>> AudioLightAfter(const TNotifyUI& msg);
 
 private:
     QWidget* Child(const QString& name) const;
@@ -84,6 +102,7 @@ private:
     QLineEdit* ComponentEdit(Component component) const;
     void EnableGroup(const char* name, bool enabled);
     void ShowGroup(const char* name, bool shown);
+    void ShowAudioColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
     int m_deviceKind = 0;
     bool m_sameModeAvailable = false;

@@ -77,6 +77,13 @@ QString SdkFolder()
     return ProgramDataFolder() + QStringLiteral("/SDK");
 }
 
+QString CompanionProgramPath(const QString& name)
+{
+    if (ProgramDataFolder() == QStringLiteral(Q31_SOURCE_DATA_DIR))
+        return QStringLiteral(Q31_BUILD_DIR "/companions/") + name;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
 void SetProgramDataFolder(const QString& folder)
 {
     ProgramDataOverride() = folder;

@@ -21,6 +21,9 @@ QString SkinFolder();         // "skin"
 QString FontFolder();         // "Font"
 QString SdkFolder();          // "SDK"
 
+// A companion program installed beside this one, or built beside it in the build tree.
+QString CompanionProgramPath(const QString& name);
+
 // Points ProgramDataFolder elsewhere (tests and tools); empty restores the default.
 void SetProgramDataFolder(const QString& folder);
 

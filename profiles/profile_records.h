@@ -32,6 +32,23 @@ constexpr LightSettings UnpackLightWords(const LightWords& words)
 // Audio light settings: style, background RGB, foreground RGB, seven-colour flag,
 // colour type flag.
 using AudioLightSettings = std::array<std::uint8_t, 9>;
+// As the device and the editor pass them: bytes 0-3, 4-7 and 8, low byte first.
+using AudioLightWords = std::array<std::uint32_t, 3>;
+
+constexpr AudioLightWords PackAudioLightWords(const AudioLightSettings& audio)
+{
+    AudioLightWords words{};
+    for (std::size_t i = 0; i < audio.size(); ++i)
+        words[i / 4] |= std::uint32_t(audio[i]) << (8 * (i % 4));
+    return words;
+}
+constexpr AudioLightSettings UnpackAudioLightWords(const AudioLightWords& words)
+{
+    AudioLightSettings audio{};
+    for (std::size_t i = 0; i < audio.size(); ++i)
+        audio[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
+    return audio;
+}
 
 // Three words of two 16-bit settings each (low half first).
 using SystemWords = std::array<std::uint32_t, 3>;

@@ -90,6 +90,9 @@ int CHalvorinKeyboardDevice::ApplyProfile()
 {
     const LightSettings light = m_profile.ReadLightInfo();
     TakeLightSettings(light);
+    // The music effect's colours are the profile's, also after a reset or the defaults.
+    const AudioLightWords audio = PackAudioLightWords(m_profile.ReadAudioLightInfo());
+    SetLightInfo(audio[0], audio[1], audio[2]);
     LoadProfileLighting(m_profile, kKindKeyboard);
     // Also when the mode stays: another profile's group has other colours.
     if (light[kSettingEffect] == kCustomColourMode)

@@ -59,16 +59,15 @@ void CHalvorinKeyboardDevice::SetLightSettings(DWORD word0, DWORD word1, DWORD w
     m_keyboardEffects.StartMode(light[kSettingEffect]);
     if (light[kSettingEffect] == kCustomColourMode)
         ShowCustomColours(light);
+    emit LightEffectChanged();
 }
 
 void CHalvorinKeyboardDevice::SetLightInfo(DWORD word0, DWORD word1, DWORD word2)
 {
     CHalvorinUSBDevice::SetLightInfo(word0, word1, word2);
-    const std::array<DWORD, 3> words = {word0, word1, word2};
-    AudioLightSettings audio{};
-    for (std::size_t i = 0; i < audio.size(); ++i)
-        audio[i] = std::uint8_t(words[i / 4] >> (8 * (i % 4)));
+    const AudioLightSettings audio = UnpackAudioLightWords({word0, word1, word2});
     m_keyboardEffects.SetAudioSettings(audio);
+    m_profile.WriteAudioLightInfo(audio);
 }
 
 KeyboardCustomColours CHalvorinKeyboardDevice::CustomGroupColours(const LightSettings& light)

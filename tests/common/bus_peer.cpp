@@ -4,11 +4,15 @@
 //                                 line per delivery; a Send is answered with
 //                                 lParam + 1, a COPYDATA with its size; the
 //                                 registered message "bus-peer-quit" ends it.
+//   bus_peer listen CLASS TITLE values
+//                                 as above, but a COPYDATA line holds its
+//                                 little-endian 32-bit values, not a digest
 #include "platform/bus_endpoint.h"
 #include "platform/registered_message.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QtEndian>
 
 #include <cstdio>
 
@@ -20,15 +24,23 @@ int main(int argc, char** argv)
         std::printf("%u\n", RegisterWindowMessage(args[2].toStdString()));
         return 0;
     }
-    if (args.size() != 4 || args[1] != QLatin1String("listen"))
+    const bool values = args.size() == 5 && args[4] == QLatin1String("values");
+    if ((args.size() != 4 && !values) || args[1] != QLatin1String("listen"))
         return 2;
     const UINT quit = RegisterWindowMessage("bus-peer-quit");
     q31::bus::CBusEndpoint endpoint([&](const q31::bus::BusDelivery& delivery) -> LRESULT {
         if (delivery.isCopyData) {
-            const QByteArray digest = QCryptographicHash::hash(delivery.data, QCryptographicHash::Sha256).toHex();
+            QByteArray shown;
+            if (values) {
+                for (qsizetype at = 0; at + 4 <= delivery.data.size(); at += 4)
+                    shown += QByteArray::number(qFromLittleEndian<qint32>(delivery.data.constData() + at)) + ' ';
+                shown.chop(1);
+            } else {
+                shown = QCryptographicHash::hash(delivery.data, QCryptographicHash::Sha256).toHex();
+            }
             std::printf("copy %llu %llu %lld %s\n", static_cast<unsigned long long>(delivery.dwData),
                         static_cast<unsigned long long>(delivery.wParam), static_cast<long long>(delivery.data.size()),
-                        digest.constData());
+                        shown.constData());
             std::fflush(stdout);
             return delivery.data.size();
         }

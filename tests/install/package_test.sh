@@ -16,7 +16,7 @@ deb=${debs[0]}
 info=$(dpkg-deb --info "$deb")
 grep -q '^ Package: q31$' <<<"$info" || fail "package name: $info"
 # dpkg-shlibdeps found the libraries the programs link.
-for dependency in libc6 libqt6core6 libqt6widgets6 libjsoncpp25 libudev1; do
+for dependency in libc6 libqt6core6 libqt6widgets6 libjsoncpp25 libudev1 libpulse0 libfftw3-single3; do
   grep -q "^ Depends:.*\b$dependency\b" <<<"$info" || fail "$dependency is not in Depends: $info"
 done
 grep -q ' postinst ' <<<"$info" || fail "no postinst: $info"
@@ -24,7 +24,7 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./postinst | grep -q 'udevadm control -
   fail "the postinst does not reload udev"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
-for file in ./usr/bin/q31 ./usr/bin/q31ctl ./usr/bin/q31-devsim ./usr/bin/q31-msg \
+for file in ./usr/bin/q31 ./usr/bin/q31ctl ./usr/bin/q31-devsim ./usr/bin/q31-msg ./usr/bin/DevedOzirav \
     ./usr/lib/udev/rules.d/70-q31.rules ./usr/share/q31/skin/res.xml ./usr/share/q31/DefaultData/keyboard.Json \
     ./usr/share/q31/DefaultData/default_light.json \
     ./usr/share/applications/q31.desktop ./usr/share/icons/hicolor/scalable/apps/q31.svg \

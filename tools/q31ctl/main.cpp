@@ -7,6 +7,7 @@
 
 #include "hid/hidraw_backend.h"
 #include "sim/sim_backend_factory.h"
+#include "tools/q31ctl/audio_bands_command.h"
 #include "tools/q31ctl/audio_commands.h"
 #include "tools/q31ctl/autostart.h"
 #include "tools/q31ctl/command_line.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
         return record->usageError.empty() ? record->exitStatus : UsageFailure(record->usageError);
     for (const auto run : {q31::ctl::RunMacroCommand, q31::ctl::RunDpiCommand, q31::ctl::RunKeySetCommand,
                            q31::ctl::RunEffectFramesCommand, q31::ctl::RunProfileCommand, q31::ctl::RunAudioCommand,
-                           q31::ctl::RunHeadsetLedsCommand, q31::ctl::RunSdkServerCommand}) {
+                           q31::ctl::RunHeadsetLedsCommand, q31::ctl::RunSdkServerCommand,
+                           q31::ctl::RunAudioBandsCommand}) {
         if (const auto offline = run(arguments, {std::cout, std::cerr}))
             return offline->usageError.empty() ? offline->exitStatus : UsageFailure(offline->usageError);
     }
@@ -88,7 +90,8 @@ int main(int argc, char** argv)
             std::cout << q31::ctl::UsageText() << q31::ctl::UpdateUsageText() << q31::ctl::MacroUsageText()
                       << q31::ctl::RecordUsageText() << q31::ctl::DpiUsageText() << q31::ctl::KeySetUsageText()
                       << q31::ctl::EffectFramesUsageText() << q31::ctl::ProfileUsageText() << q31::ctl::AudioUsageText()
-                      << q31::ctl::HeadsetLedsUsageText() << q31::ctl::SdkServerUsageText();
+                      << q31::ctl::HeadsetLedsUsageText() << q31::ctl::SdkServerUsageText()
+                      << q31::ctl::AudioBandsUsageText();
             return q31::ctl::kExitSuccess;
         }
         return UsageFailure(parsed.error);
