@@ -30,7 +30,8 @@ public:
 
     int CreatePage() override;
     int ApplyProfile() override;
-    void PaintLedPreview() override;
+    // The LED colours as output reports.
+    void SendLiveFrame() override;
     void OnActivated() override;
     void SyncFromDevice() override;
     void RefreshPower() override;
@@ -76,6 +77,8 @@ private:
     CHs6533Profiledata* SoundProfile() override { return &m_profile; }
     void SaveSoundProfile() override { SaveProfile(); }
     void StartPreviewThread();
+    bool ModeStandsStill(int mode) const override;
+    bool SendsLiveFrames() const override;
     void StepPreview();
     // On the worker: one frame's output reports on the cable interface.
     void SendLedReports(const std::uint8_t* scaled, std::size_t length);

@@ -91,7 +91,7 @@ protected:
 TEST_F(PadDeviceTest, ActivationAsksForTheInformationInABracketAndTakesTheProfile)
 {
     // The record comes in as many reports as it takes.
-    std::vector<int> commands = bus.TakeCommands();
+    std::vector<int> commands = bus.TakeExchanges();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
     EXPECT_EQ(commands, (std::vector<int>{kCmdBeginConfig, kCmdReadDeviceInfo, kCmdEndConfig}));
     EXPECT_TRUE(QFile::exists(UserDataFolder(QStringLiteral("MousePad")) + QStringLiteral("/ProfileList.ini")));
@@ -198,15 +198,14 @@ TEST_F(PadDeviceTest, ThePreviewPlaysTheModeAndStreamsItsLedsOnTheCable)
         lit = page->GetDevedOzirav(7) == devices::PackLightRecord({0, 255, 0, 255});
     }
     ASSERT_TRUE(lit);
-    bus.TakeCommands();
-    page->PaintLedPreview();
+    // Nothing paints the page: the light thread streams the frame by itself.
+    const auto streamedAt7 = [&] {
+        const auto frame = *bus.hub->Dump("mousepad", sim::Region::LightFrame);
+        return std::vector<std::uint8_t>{frame[3 * 7], frame[3 * 7 + 1], frame[3 * 7 + 2]};
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamedAt7() == std::vector<std::uint8_t>{0, 255 * 255 >> 8, 0}; }, 3000));
     ASSERT_TRUE(WaitForResults());
-    const std::vector<int> streamed = bus.TakeCommands();
-    ASSERT_FALSE(streamed.empty());
-    EXPECT_TRUE(std::ranges::all_of(streamed, [](int command) { return command == kCmdStreamLights; }));
-    const auto frame = *bus.hub->Dump("mousepad", sim::Region::LightFrame);
-    EXPECT_EQ((std::vector<std::uint8_t>{frame[3 * 7], frame[3 * 7 + 1], frame[3 * 7 + 2]}),
-              (std::vector<std::uint8_t>{0, 255 * 255 >> 8, 0}));
+    EXPECT_GT(std::ranges::count(bus.TakeCommands(), kCmdStreamLights), 0);
 }
 
 }  // namespace
