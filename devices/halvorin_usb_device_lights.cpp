@@ -75,6 +75,11 @@ CLightTicker::Owner CHalvorinUSBDevice::CommonLightOwner()
         .step = [] {},
         .publish = [this] { PublishLights(); },
         .rest = [this] { return LightsRest(); },
+        .quietBetweenSteps =
+            [this] {
+                std::lock_guard lock(m_lightLock);
+                return !PerLightEffectsMove(m_perLightSettings);
+            },
     };
 }
 

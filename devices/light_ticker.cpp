@@ -122,10 +122,28 @@ void CLightTicker::Run(const Owner& owner)
         }
         if (owner.publish)
             owner.publish();
-        if (!stepped || !owner.rest)
+        if (stepped && owner.rest) {
+            if (const std::optional<milliseconds> still = owner.rest()) {
+                if (!rest(*still))
+                    return;
+                continue;
+            }
+        }
+        if (!owner.quietBetweenSteps || owner.paused() || !owner.quietBetweenSteps())
             continue;
-        if (const std::optional<milliseconds> still = owner.rest(); still && !rest(*still))
-            return;
+        // The ticks up to the one that steps would count and nothing more.
+        if (const int quiet = std::max(owner.threshold(), 1) - count - 1; quiet > 0 && !stepNow) {
+            const ITickClock::Rest ended = m_clock->RestUntil(due + kTick * quiet);
+            if (ended == ITickClock::Rest::Woken)
+                return;
+            if (ended == ITickClock::Rest::Nudged) {
+                due = m_clock->Now();
+                stepNow = true;
+            } else {
+                due += kTick * quiet;
+                count += quiet;
+            }
+        }
     }
 }
 

@@ -79,6 +79,10 @@ public:
         // as they are without a nudge (kUntilNudged, or the time after which
         // a pass is wanted again); nullopt while they move.
         std::function<std::optional<std::chrono::milliseconds>()> rest = {};
+        // Optional: true when nothing moves between two steps (no per-tick
+        // effect): the thread sleeps from one step to the tick before the
+        // next, and a nudge ends that sleep with a step.
+        std::function<bool()> quietBetweenSteps = {};
     };
 
     explicit CLightTicker(std::unique_ptr<ITickClock> clock = std::make_unique<CSteadyTickClock>());

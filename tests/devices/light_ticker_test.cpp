@@ -287,6 +287,34 @@ TEST_F(LightTickerTest, StopWakesASleepingTickerAndStartRestartsIt)
     EXPECT_EQ(steps, 1);
 }
 
+TEST_F(LightTickerTest, WithNothingBetweenStepsItSleepsFromOneStepToTheNextUnlessNudged)
+{
+    std::atomic<int> published{0};
+    std::atomic<bool> quiet{true};
+    CLightTicker::Owner owner = Owner(steps);
+    owner.publish = [&published] { ++published; };
+    owner.quietBetweenSteps = [&quiet] { return quiet.load(); };
+    threshold = 5;
+    ticker.Start(std::move(owner));
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(clock->SleepingFor(), 3 * CLightTicker::kTick) << "three ticks would only be counted";
+    ASSERT_TRUE(clock->Tick(4));
+    EXPECT_EQ(steps, 1) << "the step keeps its time";
+    ASSERT_TRUE(clock->Tick(10));
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(published, 4) << "the first tick, then a pass with each step and none between";
+
+    // A setting changed meanwhile: the next tick steps.
+    ASSERT_TRUE(clock->Tick());
+    ticker.Nudge();
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 4);
+    // A per-tick effect in the list: every tick again.
+    quiet = false;
+    ASSERT_TRUE(clock->Tick(5));
+    EXPECT_EQ(clock->SleepingFor(), CLightTicker::kTick);
+}
+
 TEST(SteadyTickClockTest, ANudgeEndsARestEvenWhenItCameFirstButNotASleep)
 {
     CSteadyTickClock clock;

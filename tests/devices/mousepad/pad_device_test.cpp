@@ -106,10 +106,10 @@ TEST_F(PadDeviceTest, ActivationAsksForTheInformationInABracketAndTakesTheProfil
 
 TEST_F(PadDeviceTest, ALightingChangeReachesTheRecordAndKeepsThePadsOwnBytes)
 {
-    bus.TakeCommands();
+    bus.TakeExchanges();
     ChangeLight(6, 4, {1, 2, 3});
     // The pad's own bytes were not known yet: read first, then written back unchanged.
-    std::vector<int> commands = bus.TakeCommands();
+    std::vector<int> commands = bus.TakeExchanges();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
     EXPECT_EQ(commands, (std::vector<int>{kCmdReadParams, kCmdBeginConfig, kCmdWriteParams, kCmdEndConfig}));
     const auto record = Record();
@@ -123,7 +123,7 @@ TEST_F(PadDeviceTest, ALightingChangeReachesTheRecordAndKeepsThePadsOwnBytes)
 
     // Once known, a change is written without a read.
     ChangeLight(3, 1, {9, 9, 9});
-    const std::vector<int> again = bus.TakeCommands();
+    const std::vector<int> again = bus.TakeExchanges();
     EXPECT_EQ(again, (std::vector<int>{kCmdBeginConfig, kCmdWriteParams, kCmdEndConfig}));
     EXPECT_EQ(Record()[devices::kPadSpeedByte], 3);
     EXPECT_EQ(OwnBytes(), kPadsOwnBytes);
