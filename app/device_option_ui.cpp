@@ -1,7 +1,6 @@
 #include "app/device_option_ui.h"
 
 #include "devices/halvorin_usb_device.h"
-#include "devices/light_ticker.h"
 #include "hid/hid_catalogue.h"
 #include "platform/debug_log.h"
 #include "platform/ui_message.h"
@@ -47,13 +46,6 @@ QString ImageString(const QString& file)
     return QStringLiteral("file='%1'").arg(file);
 }
 
-// The lights change at most once per tick of their thread: looking more often
-// only wakes the window for nothing.
-constexpr UINT kPreviewMs = UINT(q31::devices::CLightTicker::kTick.count());
-constexpr UINT kQuietPreviewMs = 50;
-// Nobody sees the page: only the device's own lights wait on the first change.
-constexpr UINT kUnseenQuietPreviewMs = 200;
-constexpr int kQuietPreviewsBeforeSlowing = 40;
 // The effects step at most once per tick, but lights that glide need no more
 // than about 25 pictures a second, and painting all the keys is what costs.
 constexpr qint64 kPanelPaintMs = 40;
@@ -70,9 +62,6 @@ bool CDeviceOptionUI::DoTimer(UINT timerId)
     if (!m_device)
         return true;
     switch (timerId) {
-    case kTimerPreview:
-        OnPreview();
-        break;
     case kTimerConnected:
         StopTimer(timerId);
         OnConnected();
@@ -90,7 +79,8 @@ bool CDeviceOptionUI::DoTimer(UINT timerId)
         m_device->DeferredAction1004();
         break;
     case kTimerPower:
-        if (m_device->GetPowerDisplay() && m_device->CommandLink().IsOpen()) {
+        // Hidden in the tray nothing shows the power state: ResumePower starts it again.
+        if (m_device->GetPowerDisplay() && m_device->CommandLink().IsOpen() && !m_device->GetStatusPollingOff()) {
             m_device->RefreshPower();
             StartTimer(kTimerPower, kPowerMs);
         } else {
@@ -130,13 +120,18 @@ void CDeviceOptionUI::OnConnected()
 void CDeviceOptionUI::Activate()
 {
     m_device->OnActivated();
-    m_quietPreviews = 0;
-    m_previewIntervalMs = 0;
-    StartPreview(kPreviewMs);
+    m_device->WakeLights();
+    PaintPreview();
     if (m_device->GetPowerDisplay())
         StartTimer(kTimerPower, kFirstPowerMs);
     if (ReachedThroughReceiver())
         StartTimer(kTimerReachability, kFirstReachabilityMs);
+}
+
+void CDeviceOptionUI::ResumePower()
+{
+    if (m_device && m_device->GetPowerDisplay() && m_device->CommandLink().IsOpen())
+        StartTimer(kTimerPower, kFirstPowerMs);
 }
 
 void CDeviceOptionUI::AskWhetherOnline(std::function<void(bool)> then)
@@ -151,38 +146,36 @@ void CDeviceOptionUI::AskWhetherOnline(std::function<void(bool)> then)
     });
 }
 
-void CDeviceOptionUI::OnPreview()
+void CDeviceOptionUI::SetDevice(CHalvorinUSBDevice* device)
 {
-    if (!m_device->CommandLink().IsOpen()) {
-        StopTimer(kTimerPreview);
-        return;
-    }
-    m_device->PaintLedPreview();
-    const bool changed = m_device->TakeLightChange();
-    // A panel that comes into view paints the overlays it missed while hidden.
-    const bool panelShown = m_selectPanel && m_selectPanel->isVisible();
-    m_panelStale = m_panelStale || changed || (panelShown && !m_panelWasShown);
-    const bool paintDue = !m_panelPainted.isValid() || m_panelPainted.hasExpired(kPanelPaintMs);
-    if (panelShown && m_panelStale && paintDue && m_device->GetPreviewRefresh() && IsSelected()) {
-        m_selectPanel->update();
-        m_panelStale = false;
-        m_panelPainted.start();
-    }
-    m_panelWasShown = panelShown;
-    // Lights that stand still need no look every tick; the first change brings it back.
-    m_quietPreviews = changed ? 0 : m_quietPreviews + 1;
-    if (m_quietPreviews < kQuietPreviewsBeforeSlowing)
-        StartPreview(kPreviewMs);
-    else
-        StartPreview(panelShown ? kQuietPreviewMs : kUnseenQuietPreviewMs);
+    if (m_device)
+        disconnect(m_device, &CHalvorinUSBDevice::LightsMoved, this, nullptr);
+    m_device = device;
+    m_previewLater.setSingleShot(true);
+    connect(&m_previewLater, &QTimer::timeout, this, &CDeviceOptionUI::PaintPreview, Qt::UniqueConnection);
+    if (m_device)
+        connect(m_device, &CHalvorinUSBDevice::LightsMoved, this, &CDeviceOptionUI::OnLightsMoved);
 }
 
-void CDeviceOptionUI::StartPreview(UINT intervalMs)
+void CDeviceOptionUI::OnLightsMoved()
 {
-    if (intervalMs == m_previewIntervalMs)
+    if (m_previewLater.isActive())
         return;
-    m_previewIntervalMs = intervalMs;
-    StartTimer(kTimerPreview, intervalMs);
+    const qint64 since = m_previewPainted.isValid() ? m_previewPainted.elapsed() : kPanelPaintMs;
+    if (since >= kPanelPaintMs)
+        PaintPreview();
+    else
+        m_previewLater.start(int(kPanelPaintMs - since));
+}
+
+void CDeviceOptionUI::PaintPreview()
+{
+    if (!m_device || !m_device->CommandLink().IsOpen())
+        return;
+    m_device->PaintLightButtons();
+    m_previewPainted.start();
+    if (m_selectPanel && m_selectPanel->isVisible() && m_device->GetPreviewRefresh() && IsSelected())
+        m_selectPanel->update();
 }
 
 void CDeviceOptionUI::OnReachability()

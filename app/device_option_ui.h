@@ -1,7 +1,8 @@
 #pragma once
 // A device's entry in the main window's device selector ("DeviceOption"): the
 // option that selects the device's page, a mark for synchronised lighting and
-// the kind's name. Its timers drive the device while its command link is open.
+// the kind's name. Its timers drive the device while its command link is open;
+// the device's page is painted when its lights moved while someone looks.
 #include "devices/entry_timers.h"
 #include "platform/win_types.h"
 #include "ui/container_ui.h"
@@ -9,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 
 #include <functional>
@@ -24,7 +26,6 @@ class CDeviceOptionUI : public CHorizontalLayoutUI, public ITimerTarget {
 public:
     // The entry's timers.
     enum : UINT {
-        kTimerPreview = 1000,
         kTimerConnected = 1001,
         kTimerSync = q31::devices::kEntrySyncTimer,
         kTimerDeferred1003 = 1003,
@@ -52,7 +53,7 @@ public:
     int GetPowerTabIndex() const { return m_powerTabIndex; }
     void SetKindName(const QString& name) { m_kindName = name; }
     QString GetKindName() const { return m_kindName; }
-    void SetDevice(CHalvorinUSBDevice* device) { m_device = device; }
+    void SetDevice(CHalvorinUSBDevice* device);
     CHalvorinUSBDevice* GetDevice() const { return m_device; }
     void SetSelectPanel(QWidget* panel) { m_selectPanel = panel; }
     void SetMainWindow(IMessageReceiver* window) { m_mainWindow = window; }
@@ -67,18 +68,22 @@ public:
     // Restores the plain images of the type on "device_select".
     void ResetSelectImages();
 
+    // The power refresh again, after the window came back from the tray.
+    void ResumePower();
+    // Paints the light buttons now and, when someone looks, the select panel.
+    void PaintPreview();
     // Starts one of the entry's timers (restarts it when running).
     void StartTimer(UINT timerId, UINT elapseMs);
     void StopTimer(UINT timerId);
 
 private:
     void OnConnected();
-    // Starts the preview, the power and the reachability timers.
+    // Wakes the lights and starts the power and the reachability timers.
     void Activate();
     void AskWhetherOnline(std::function<void(bool)> then);
-    void OnPreview();
-    // (Re)starts the preview timer when its interval changes.
-    void StartPreview(UINT intervalMs);
+    // The device's lights moved (or its page came into view): the light
+    // buttons and the select panel are painted, at most every kPanelPaintMs.
+    void OnLightsMoved();
     void OnReachability();
     void AskToShow(bool show);
     bool ReachedThroughReceiver() const;
@@ -96,12 +101,8 @@ private:
     CHalvorinUSBDevice* m_device = nullptr;
     QPointer<QWidget> m_selectPanel;
     IMessageReceiver* m_mainWindow = nullptr;
-    int m_quietPreviews = 0;
-    UINT m_previewIntervalMs = 0;
-    bool m_panelWasShown = false;
-    // Lights moved since the panel was last painted; painted at most every kPanelPaintMs.
-    bool m_panelStale = false;
-    QElapsedTimer m_panelPainted;
+    QElapsedTimer m_previewPainted;
+    QTimer m_previewLater;
 };
 
 namespace q31::app {

@@ -1,4 +1,5 @@
 #include "app/main_wnd.h"
+#include "app/startup_profile.h"
 
 #include "app/about_wnd.h"
 #include "app/audio_lighting_owner.h"
@@ -260,6 +261,7 @@ void CMainWnd::OnWindowInit()
         if (entry >= 0)
             CreateDevice(entry);
     }
+    q31::app::StartupMark("keyboard and mouse pages");
     UpdateNoDevicePanel();
     GetHWND()->hide();
     StartDiscovery();
@@ -318,6 +320,10 @@ void CMainWnd::ShowAndBringToFront()
     // Raising and activating is enough: toggling stay-on-top would re-create
     // the native window and make it flicker.
     ShowWindow(true, true);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        q31::app::StartupMark("first window shown");
+    }
 }
 
 void CMainWnd::HideToTray()
@@ -337,6 +343,10 @@ void CMainWnd::SetStatusPollingOff(bool off)
     for (CHalvorinUSBDevice* device : AllDevices()) {
         if (IsKeyboardOrMouse(device->GetKindIndex()) && device->GetPowerDisplay())
             device->SetStatusPollingOff(off ? 1 : 0);
+    }
+    if (!off) {
+        for (CDeviceOptionUI* entry : m_entries)
+            entry->ResumePower();
     }
 }
 

@@ -91,6 +91,8 @@ public:
     q31::app::CAudioLightingOwner& AudioLighting() { return *m_audioLighting; }
     // Called each time a device's entry is shown in the selector.
     void OnEntryShown(std::function<void()> shown) { m_entryShown = std::move(shown); }
+    // Hidden in the tray, nothing shows the power state: it is not read.
+    void SetStatusPollingOff(bool off);
 
 private:
     // Start-up and shutdown.
@@ -101,7 +103,6 @@ private:
     void OnTrayMessage(LPARAM mouseMessage);
     void OnMenuCommand(const QString& item);
     void SetupDpi();
-    void SetStatusPollingOff(bool off);
     // Suspend: live lighting off everywhere; resume: the lighting control state again.
     void OnSleep(bool sleeping);
     // Pages repaint their lights only while the window is active or under the mouse.
@@ -171,6 +172,7 @@ private:
     bool m_hover = false;
     bool m_displayChanged = false;
     bool m_initialised = false;
+    bool m_shownOnce = false;
     bool m_closing = false;
     bool m_awake = true;
     std::unique_ptr<QObject> m_activityWatch;

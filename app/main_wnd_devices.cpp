@@ -234,8 +234,10 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     entry->SetSelectPanel(device->GetSelectPanel());
     device->SetSelectorEntry(entry);
     m_entries.push_back(entry);
-    // The new controls take the window's DPI and fonts.
-    m_pm.SetDPI(m_pm.GetDPI());
+    // The new controls take the window's DPI and fonts; restyling the whole
+    // window again would cost more than building the page.
+    for (QWidget* added : {power, static_cast<QWidget*>(device), static_cast<QWidget*>(entry)})
+        m_pm.ApplyLookTo(added);
     return device;
 }
 

@@ -3,6 +3,7 @@
 #include "app/control_classes.h"
 #include "app/main_wnd.h"
 #include "app/screenshots.h"
+#include "app/startup_profile.h"
 #include "app/private_font.h"
 #include "app/registered_messages.h"
 #include "audio/simulated_chip.h"
@@ -89,6 +90,7 @@ int RunQ31(int argc, char** argv)
         return 2;
     }
     QApplication application(argc, argv);
+    q31::app::StartupMark("application object");
     QApplication::setApplicationName(QStringLiteral("Q-31"));
     // Hidden in the tray is still running: only "exit" ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -109,6 +111,7 @@ int RunQ31(int argc, char** argv)
         OutputDebugText(QStringLiteral("private fonts not found, the system's fonts stand in: %1")
                             .arg(missingFonts.join(QStringLiteral(", "))));
 
+    q31::app::StartupMark("fonts");
     RegisterInstanceMessage();
     OutputDebugText(QString::asprintf("软件标示：%u", g_msgInstance));
 
@@ -118,8 +121,10 @@ int RunQ31(int argc, char** argv)
     } else {
         SetupResources();
         RegisterGuidMessages();
+        q31::app::StartupMark("skin resources");
         auto mainWindow = std::make_unique<CMainWnd>();
         if (mainWindow->CreateMainWindow()) {
+            q31::app::StartupMark("main window created");
             if (!screenshotFolder.isEmpty())
                 q31::app::TakeScreenshotsLater(*mainWindow, screenshotFolder, kScreenshotSettleMs);
             application.exec();

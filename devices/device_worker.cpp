@@ -20,6 +20,8 @@ struct CDeviceWorker::Queue {
     // The running job's cancel event; null between jobs.
     std::shared_ptr<CStopEvent> running;
     bool stopping = false;
+    // Between the thread's first look at the queue and its end.
+    bool alive = false;
 
     // Under the mutex.
     void CancelRunning()
@@ -53,6 +55,18 @@ void CDeviceWorker::Post(Job job, std::string key)
     StartWhenNeeded();
 }
 
+bool CDeviceWorker::PostWhileRunning(Job job)
+{
+    {
+        std::lock_guard lock(m_queue->mutex);
+        if (!m_queue->alive || m_queue->stopping)
+            return false;
+        m_queue->jobs.push_back({{}, std::move(job)});
+    }
+    m_queue->wake.notify_one();
+    return true;
+}
+
 void CDeviceWorker::StartWhenNeeded()
 {
     if (m_thread.IsRunning())
@@ -69,9 +83,12 @@ void CDeviceWorker::StartWhenNeeded()
                 auto cancel = std::make_shared<CStopEvent>();
                 {
                     std::unique_lock lock(queue->mutex);
+                    queue->alive = !queue->stopping;
                     queue->wake.wait(lock, [&queue] { return queue->stopping || !queue->jobs.empty(); });
-                    if (queue->stopping)
+                    if (queue->stopping) {
+                        queue->alive = false;
                         return;
+                    }
                     job = std::move(queue->jobs.front().job);
                     queue->jobs.pop_front();
                     queue->running = cancel;

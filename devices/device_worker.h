@@ -33,6 +33,9 @@ public:
 
     // Queues a job and starts the thread when it is not running.
     void Post(Job job, std::string key = {});
+    // From any thread: queues the job when the thread runs and is not
+    // stopping; false, with nothing queued, otherwise.
+    bool PostWhileRunning(Job job);
     // Drops every queued job (logged with why) and cancels the running one.
     void Cancel(const QString& why);
     // Cancels, aborts what the running job is blocked in and waits up to waitMs for

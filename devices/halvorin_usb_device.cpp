@@ -200,6 +200,7 @@ void CHalvorinUSBDevice::OpenCommandInterface(const std::string& path, int type,
             opened = q31::AttachCommandInterface(m_commandLink, path, std::uint16_t(type));
         }
         m_liveFrames.Forget();
+        WakeLights();
         PostResult([done, opened] { done(opened); });
     });
 }
@@ -331,39 +332,11 @@ int CHalvorinUSBDevice::StepOff()
     return q31::devices::StepOff(m_lightRecords);
 }
 
-void CHalvorinUSBDevice::PaintLedPreview()
-{
-    if (!m_liveLighting)
-        return;
-    LiveFrame frame{};
-    const int count = int(m_lightRecords.Size());
-    for (int i = 0; i < count; ++i) {
-        const DWORD record = m_lightRecords.Load(i);
-        CDeviceKeyButtonUI* button = GetLightButton(i);
-        if (button && button->isVisible())
-            button->SetLightOverlay(OverlayColour(record), UnpackLightRecord(record).a, true);
-        PutFrameLight(frame, i, record);
-    }
-    // The headset takes its LED colours as output reports, never as the command stream.
-    if (m_type != Headset)
-        OfferLiveFrame(frame, FrameLength(count));
-}
-
-void CHalvorinUSBDevice::OfferLiveFrame(const LiveFrame& frame, std::size_t length)
-{
-    if (m_commandLink.IsReceiverMode() || !m_liveFrames.Offer(frame, length, TickCountMs()))
-        return;
-    RunOnDevice([this](const CStopEvent&) {
-        m_liveFrames.SendNewest([this](const std::uint8_t* data, std::size_t length) {
-            return m_commandLink.StreamLights(data, length) == q31::kResultSuccess;
-        });
-    });
-}
-
 void CHalvorinUSBDevice::SetDevedOzirav(int index, DWORD record)
 {
     if (index >= 0 && std::size_t(index) < m_lightRecords.Size())
         m_lightRecords.Store(index, record);
+    WakeLights();
 }
 
 DWORD CHalvorinUSBDevice::GetDevedOzirav(int index)
@@ -496,6 +469,7 @@ void CHalvorinUSBDevice::SetLightSettings(DWORD word0, DWORD word1, DWORD word2,
     m_lightSettings[1] = word1;
     m_lightSettings[2] = word2;
     m_lightSettings[3] = word3 & 0xFFFF;  // only bytes 12 and 13 exist
+    WakeLights();
 }
 
 void CHalvorinUSBDevice::SetLightInfo(DWORD word0, DWORD word1, DWORD word2)
@@ -503,6 +477,7 @@ void CHalvorinUSBDevice::SetLightInfo(DWORD word0, DWORD word1, DWORD word2)
     m_lightInfo = {word0, word1, word2};
     if (m_lightEditor)
         m_lightEditor->SetLightInfo(word0, word1, word2);
+    WakeLights();
 }
 
 std::array<DWORD, 3> CHalvorinUSBDevice::GetLightInfo(int index)
@@ -537,6 +512,7 @@ void CHalvorinUSBDevice::EnableLiveLighting(int enable)
         m_liveFrames.Forget();
     if (enable && m_type == Keyboard)
         RunOnDevice([this](const CStopEvent&) { m_commandLink.TakeLightControl(); }, "take light control");
+    WakeLights();
 }
 
 void CHalvorinUSBDevice::SetKeyCount(int count)

@@ -48,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +86,19 @@ public:
     virtual int StepBlinkSpectrum();
     virtual int StepBlinkColours();
     virtual int StepOff();
-    virtual void PaintLedPreview();
+    // The light buttons take the records' colours, then the live frame goes out.
+    void PaintLedPreview();
+    // On the UI thread: the light buttons take the records' colours.
+    virtual void PaintLightButtons();
+    // From any thread: the records as the device's live frame, when it takes
+    // one from the program; an unchanged frame goes out only now and then.
+    virtual void SendLiveFrame();
+    // From any thread: ends a rest of the light thread, as something the
+    // lights show may have changed.
+    void WakeLights() { m_lightTicker.Nudge(); }
+    // Whether the page is shown in a shown window that refreshes it: only
+    // then does the light thread ask the UI thread to paint.
+    bool IsPageWatched() const { return m_pageWatched; }
     void SetDevedOzirav(int index, DWORD record) override;
     virtual DWORD GetDevedOzirav(int index);
     // The synchronised lighting writes the records while the link is open and
@@ -277,11 +290,8 @@ public:
     void SetLightEditor(IDeviceLightEditor* editor) { m_lightEditor = editor; }
     // The page's lighting editor ("LightControlItem"), bound by CreatePage; null when the page has none.
     CLightControlUI* LightEditor() const { return m_lightControl; }
-    void SetPreviewRefresh(int refresh) { m_previewRefresh = refresh; }
+    void SetPreviewRefresh(int refresh);
     int GetPreviewRefresh() const { return m_previewRefresh; }
-    // True when a light record changed since the last call: the preview
-    // repaints the page only then.
-    bool TakeLightChange() { return m_lightRecords.ChangedSince(m_paintedRecords); }
     QString GetPageXmlPath() const { return m_pageXmlPath; }
     QString GetDataFolder() const { return m_dataFolder; }
     QString GetKindName() const { return m_kindName; }
@@ -305,8 +315,23 @@ signals:
     void PageReadsEnded();
     // Another light effect is set.
     void LightEffectChanged();
+    // The lights moved while the page is watched, or it came into view: time to paint.
+    void LightsMoved();
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // The ticker owner's parts every device shares: the link, handing on what
+    // moved, and the rest while the lights stand still. The derived class adds
+    // its pause, threshold and steps.
+    q31::devices::CLightTicker::Owner CommonLightOwner();
+    // Whether the device's own light mode draws the same frame on every step.
+    virtual bool ModeStandsStill(int /*mode*/) const { return false; }
+    // On the light thread: whether the next steps would draw what the records
+    // hold - a still mode, no custom effect, no per-light effect that moves.
+    virtual bool LightsStandStill();
+    // Whether the device takes live frames from the program now.
+    virtual bool SendsLiveFrames() const;
     // Every code a notification reader decodes, on that reader's thread. The
     // base asks the selector entry to read the device's state again on 0x0401.
     virtual void OnNotificationCode(int type, std::uint16_t code);
@@ -371,8 +396,14 @@ protected:
     // Hands the frame's first length bytes to the worker to stream, on the
     // cable only. At most one send waits; a newer frame replaces it.
     void OfferLiveFrame(const q31::devices::LiveFrame& frame, std::size_t length);
+    // From any thread: a send of the live lights, queued on the device's worker.
+    void SendOnDevice(q31::devices::CDeviceWorker::Job send);
     // The device holds no frame of ours any more: the next one goes out at once.
-    void ForgetLiveFrame() { m_liveFrames.Forget(); }
+    void ForgetLiveFrame()
+    {
+        m_liveFrames.Forget();
+        WakeLights();
+    }
 
     class CPageNotifier : public INotifyUI {
     public:
@@ -490,8 +521,18 @@ private:
     CHidDevice& NotificationInterface(int type);
     q31::devices::CNotificationReader& ReaderOf(int type);
 
+    // On the light thread, after every pass: the frame to the device, and
+    // to the UI thread a paint while the page is watched.
+    void PublishLights();
+    std::optional<std::chrono::milliseconds> LightsRest();
+    void UpdatePageWatched();
+
     q31::devices::CLiveFrameStream m_liveFrames;
-    std::vector<std::uint32_t> m_paintedRecords;
+    // The records as the light thread last handed them on.
+    std::vector<std::uint32_t> m_publishedRecords;
+    bool m_pageShown = false;
+    std::atomic<bool> m_pageWatched{false};
+    std::atomic<bool> m_paintQueued{false};
     int m_pageReads = 0;
     // The last save of the profile document failed.
     bool m_unsaved = false;

@@ -22,9 +22,12 @@ void CHalvorinUSBDevice::LoadProfileLighting(const CBasicProfiledata& profile, i
     // One entry per light: a longer list loses its tail, a shorter one leaves the rest unused.
     std::vector<LightSettings> list = profile.ReadDefaultLightList();
     list.resize(std::size_t(m_lightCount), LightSettings{});
-    std::lock_guard lock(m_lightLock);
-    m_perLightSettings = std::move(list);
-    ResetPerLightEffects(m_perLightStates, m_perLightSettings);
+    {
+        std::lock_guard lock(m_lightLock);
+        m_perLightSettings = std::move(list);
+        ResetPerLightEffects(m_perLightStates, m_perLightSettings);
+    }
+    WakeLights();
 }
 
 void CHalvorinUSBDevice::StepCustomLightingList()

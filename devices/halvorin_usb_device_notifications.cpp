@@ -72,6 +72,8 @@ void CHalvorinUSBDevice::StopNotificationReaders()
 
 void CHalvorinUSBDevice::OnNotificationCode(int /*type*/, std::uint16_t code)
 {
+    // A key press may start a reaction in the lights.
+    WakeLights();
     if (code != q31::kCodeReadSettings)
         return;
     OutputDebugText(QStringLiteral("接收到自动添加设备的同步信息要求"));

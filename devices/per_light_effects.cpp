@@ -91,6 +91,21 @@ void ResetPerLightEffects(std::vector<PerLightState>& states, const std::vector<
     }
 }
 
+bool PerLightEffectsMove(const std::vector<LightSettings>& entries)
+{
+    return std::any_of(entries.begin(), entries.end(), [](const LightSettings& entry) {
+        switch (entry[kSettingEffect]) {
+        case kPerLightBreathing:
+        case kPerLightSpectrum:
+            return InUse(entry);
+        case kPerLightBlink:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
 void StepPerLightEffects(std::vector<PerLightState>& states, const std::vector<LightSettings>& entries,
                          CLightRecords& records, DWORD now)
 {

@@ -37,6 +37,8 @@ struct PerLightState {
 
 // One state per entry, rebuilt whenever the list is loaded again.
 void ResetPerLightEffects(std::vector<PerLightState>& states, const std::vector<LightSettings>& entries);
+// Whether some entry changes its light from one step to the next.
+bool PerLightEffectsMove(const std::vector<LightSettings>& entries);
 // now: the tick count in milliseconds.
 void StepPerLightEffects(std::vector<PerLightState>& states, const std::vector<LightSettings>& entries,
                          CLightRecords& records, DWORD now);

@@ -8,7 +8,8 @@ namespace q31::hid {
 
 namespace {
 
-constexpr int kPassIntervalMs = 100;
+// How soon an interface that did not open yet is tried again.
+constexpr int kLookAgainMs = 100;
 
 }  // namespace
 
@@ -20,13 +21,14 @@ CDeviceDiscovery::CDeviceDiscovery(DeviceSlots& slotTable, IMessageReceiver& win
 void CDeviceDiscovery::Run(const CStopEvent& stop)
 {
     for (;;) {
-        if (stop.Wait(1)) {
+        if (stop.IsSet()) {
             OutputDebugText(QStringLiteral("抓取设备线程设定退出"));
             return;
         }
         if (!RunPass())
             return;
-        CurrentHidBackend().WaitForChange(stop, kPassIntervalMs);
+        // Nothing is looked at again until the interfaces change.
+        CurrentHidBackend().WaitForChange(stop, m_lookAgain ? kLookAgainMs : IHidBackend::kUntilChange);
     }
 }
 

@@ -14,7 +14,10 @@ bool IHidBackend::Exists(const std::string& path) {
                        [&](const HidInterfaceInfo& info) { return info.path == path; });
 }
 
-void IHidBackend::WaitForChange(const CStopEvent& stop, int timeoutMs) { stop.Wait(timeoutMs); }
+void IHidBackend::WaitForChange(const CStopEvent& stop, int timeoutMs)
+{
+    stop.Wait(timeoutMs == kUntilChange ? kPollWithoutChangesMs : timeoutMs);
+}
 
 namespace {
 

@@ -59,9 +59,13 @@ public:
     // Whether the interface of this path is still present; by default looked
     // up in a fresh enumeration.
     virtual bool Exists(const std::string& path);
-    // Waits up to timeoutMs, returning early when a change is seen; by default
-    // simply waits on stop (a back end may notice stop only at the timeout).
+    // Waits up to timeoutMs (kUntilChange: without limit), returning early when
+    // a change is seen or stop is set. A back end that cannot see changes
+    // waits at most kPollWithoutChangesMs instead of without limit.
     virtual void WaitForChange(const CStopEvent& stop, int timeoutMs);
+
+    static constexpr int kUntilChange = -1;
+    static constexpr int kPollWithoutChangesMs = 100;
 };
 
 // The back end every CHidDevice uses; set once at start-up (hidraw by default).

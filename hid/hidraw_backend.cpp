@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <libudev.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include "hid/hid_path.h"
@@ -50,13 +51,14 @@ public:
 
     bool Active() const { return m_monitor != nullptr; }
 
-    // Waits up to timeoutMs for events; returns how many were taken. An event
-    // that cannot be received (a lost message, say) still counts as a change.
-    int Take(int timeoutMs)
+    // Waits up to timeoutMs (negative: without limit) for events, or until
+    // wakeFd is readable; returns how many events were taken. An event that
+    // cannot be received (a lost message, say) still counts as a change.
+    int Take(int timeoutMs, int wakeFd = -1)
     {
         int events = 0;
-        pollfd fd{udev_monitor_get_fd(m_monitor), POLLIN, 0};
-        while (poll(&fd, 1, events == 0 ? timeoutMs : 0) > 0) {
+        pollfd fds[2] = {{udev_monitor_get_fd(m_monitor), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        while (poll(fds, wakeFd < 0 ? 1 : 2, events == 0 ? timeoutMs : 0) > 0 && fds[0].revents) {
             ++events;
             udev_device* device = udev_monitor_receive_device(m_monitor);
             if (!device)
@@ -99,6 +101,13 @@ public:
         if (m_environment.watchUdev)
             m_monitor = std::make_unique<UdevMonitor>();
     }
+    ~HidrawBackend() override
+    {
+        if (m_stopWake >= 0)
+            close(m_stopWake);
+    }
+    HidrawBackend(const HidrawBackend&) = delete;
+    HidrawBackend& operator=(const HidrawBackend&) = delete;
 
     std::vector<HidInterfaceInfo> Enumerate() override
     {
@@ -139,14 +148,15 @@ public:
 
     void WaitForChange(const CStopEvent& stop, int timeoutMs) override
     {
-        if (!m_monitor || !m_monitor->Active()) {
-            stop.Wait(timeoutMs);
+        if (!m_monitor || !m_monitor->Active() || m_stopWake < 0) {
+            IHidBackend::WaitForChange(stop, timeoutMs);
             return;
         }
-        if (stop.IsSet())
-            return;
         std::lock_guard lock(m_monitorMutex);
-        m_changes += m_monitor->Take(timeoutMs);
+        const CStopEvent::CWakeGuard wake(stop, [this] { eventfd_write(m_stopWake, 1); });
+        m_changes += m_monitor->Take(timeoutMs, m_stopWake);
+        eventfd_t drained = 0;
+        eventfd_read(m_stopWake, &drained);
     }
 
 private:
@@ -195,6 +205,8 @@ private:
     HidrawEnvironment m_environment;
     std::mutex m_monitorMutex;
     std::unique_ptr<UdevMonitor> m_monitor;
+    // Readable once a stop ends a wait for changes.
+    int m_stopWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::uint64_t m_changes = 0;
     std::mutex m_warnedMutex;
     std::set<std::string> m_warned;

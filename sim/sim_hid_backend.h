@@ -3,6 +3,7 @@
 #include "hid/hid_backend.h"
 #include "sim/sim_hub.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,7 +18,11 @@ public:
     {
         return m_hub->Open(path, error);
     }
-    std::uint64_t ChangeCounter() override { return m_hub->ChangeCounter(); }
+    std::uint64_t ChangeCounter() override
+    {
+        m_reported = m_hub->ChangeCounter();
+        return m_reported;
+    }
     bool Exists(const std::string& path) override { return m_hub->Exists(path); }
     void WaitForChange(const CStopEvent& stop, int timeoutMs) override;
 
@@ -25,10 +30,12 @@ public:
 
 private:
     std::shared_ptr<SimHub> m_hub;
+    // What the caller last heard: a change after that ends a wait at once.
+    std::atomic<std::uint64_t> m_reported{0};
 };
 
-// Waits until waitSlice(ms) reports a change, stop is set or timeoutMs passes,
-// in slices of sliceMs so that the stop event is seen in time.
+// Waits until waitSlice(ms) reports a change, stop is set or timeoutMs
+// (negative: no limit) passes, in slices of sliceMs at most.
 void WaitInSlices(const CStopEvent& stop, int timeoutMs, int sliceMs, const std::function<bool(int)>& waitSlice);
 
 }  // namespace q31::sim

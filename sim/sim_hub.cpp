@@ -448,11 +448,21 @@ std::uint64_t SimHub::ChangeCounter() const
     return m_changeCounter;
 }
 
-bool SimHub::WaitForChange(std::uint64_t seen, int timeoutMs) const
+bool SimHub::WaitForChange(std::uint64_t seen, int timeoutMs, const std::atomic<bool>* interrupted) const
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
-                              [&] { return m_changeCounter != seen; });
+    const auto over = [&] { return m_changeCounter != seen || (interrupted && *interrupted); };
+    if (timeoutMs < 0)
+        m_changed.wait(lock, over);
+    else
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), over);
+    return m_changeCounter != seen;
+}
+
+void SimHub::WakeWaiters() const
+{
+    std::lock_guard lock(m_mutex);
+    m_changed.notify_all();
 }
 
 int SimHub::Write(OpenCollection& from, const std::uint8_t* report, std::size_t length)

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -72,8 +73,11 @@ public:
     std::unique_ptr<hid::IHidConnection> Open(const std::string& path, hid::OpenError& error);
     bool Exists(const std::string& path) const;
     std::uint64_t ChangeCounter() const;
-    // True when the counter moved away from `seen` within the timeout.
-    bool WaitForChange(std::uint64_t seen, int timeoutMs) const;
+    // True when the counter moved away from `seen` within the timeout
+    // (negative: without limit). The wait also ends once *interrupted is set
+    // and WakeWaiters called.
+    bool WaitForChange(std::uint64_t seen, int timeoutMs, const std::atomic<bool>* interrupted = nullptr) const;
+    void WakeWaiters() const;
 
     // Called by the connections.
     struct OpenCollection;

@@ -8,12 +8,16 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <optional>
+
 namespace q31::sim {
 namespace {
 
 constexpr int kOpenTimeoutMs = 5000;
 constexpr int kProbeTimeoutMs = 1000;
-constexpr int kChangeWaitSliceMs = 250;
+// As long as q31-devsim lets a wait for a change last.
+constexpr int kChangeWaitSliceMs = 60000;
+constexpr int kUnreachableRetryMs = 250;
 constexpr std::uint64_t kUnreachableMark = 1ull << 63;
 
 }  // namespace
@@ -86,16 +90,18 @@ std::uint64_t RemoteSimBackend::ChangeCounter()
     const auto counter = reply ? DecodeNumber(*reply) : std::nullopt;
     if (!counter) {
         std::lock_guard lock(m_mutex);
-        return kUnreachableMark | ++m_unreachableCount;
+        m_reported = kUnreachableMark | ++m_unreachableCount;
+    } else {
+        m_reported = static_cast<std::uint64_t>(*counter);
     }
-    return static_cast<std::uint64_t>(*counter);
+    return m_reported;
 }
 
 void RemoteSimBackend::WaitForChange(const CStopEvent& stop, int timeoutMs)
 {
     // q31-devsim answers when the counter moves, so waiting costs no polling;
-    // the slices only bound how late a stop is seen.
-    const std::uint64_t seen = ChangeCounter();
+    // a stop shuts the socket the wait is on.
+    const std::uint64_t seen = m_reported;
     WaitInSlices(stop, timeoutMs, kChangeWaitSliceMs, [&](int sliceMs) {
         QByteArray request;
         QDataStream out(&request, QIODevice::WriteOnly);
@@ -103,14 +109,17 @@ void RemoteSimBackend::WaitForChange(const CStopEvent& stop, int timeoutMs)
         std::lock_guard lock(m_changesMutex);
         if (!m_changes)
             m_changes = WireSocket::Connect(m_socketPath);
+        std::optional<CStopEvent::CWakeGuard> wake;
+        if (WireSocket* socket = m_changes.get())
+            wake.emplace(stop, [socket] { socket->Shutdown(); });
         const auto reply =
             m_changes ? m_changes->Ask(WireKind::WaitChange, request, WireKind::CounterValue, sliceMs + kProbeTimeoutMs)
                       : std::nullopt;
         const auto counter = reply ? DecodeNumber(*reply) : std::nullopt;
         if (!counter) {
-            // Unreachable: the counter has changed; waiting out the slice keeps a rescan from spinning.
+            // Unreachable: the counter has changed; a pause keeps a rescan from spinning.
             m_changes.reset();
-            stop.Wait(sliceMs);
+            stop.Wait(std::min(sliceMs, kUnreachableRetryMs));
             return true;
         }
         return static_cast<std::uint64_t>(*counter) != seen;

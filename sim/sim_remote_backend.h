@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -36,6 +37,8 @@ private:
     // Its own socket, so a wait never holds up the requests of other threads.
     std::mutex m_changesMutex;
     std::unique_ptr<WireSocket> m_changes;
+    // What the caller last heard: a change after that ends a wait at once.
+    std::atomic<std::uint64_t> m_reported{0};
     std::uint64_t m_unreachableCount = 0;
 };
 

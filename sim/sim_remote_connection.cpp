@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <pthread.h>
+
 namespace q31::sim {
 
 RemoteConnection::RemoteConnection(std::unique_ptr<WireSocket> socket, hid::HidInterfaceInfo info)
@@ -17,6 +19,8 @@ RemoteConnection::~RemoteConnection()
 
 void RemoteConnection::ReceiveLoop()
 {
+    // Named, so a look at the program's threads tells the simulator's own apart.
+    pthread_setname_np(pthread_self(), kSimLinkThreadName);
     while (const auto frame = m_socket->Receive(-1)) {
         if (frame->kind == WireKind::Input) {
             m_input.Push({frame->payload.begin(), frame->payload.end()}, std::chrono::steady_clock::now());

@@ -13,6 +13,9 @@
 
 namespace q31::sim {
 
+// The name of the thread that carries an interface's reports from q31-devsim.
+inline constexpr const char* kSimLinkThreadName = "q31-sim-link";
+
 class RemoteConnection : public hid::IHidConnection {
 public:
     RemoteConnection(std::unique_ptr<WireSocket> socket, hid::HidInterfaceInfo info);

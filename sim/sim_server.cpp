@@ -23,7 +23,9 @@ namespace {
 
 constexpr int kAcceptPollMs = 50;
 constexpr std::size_t kLongestInputReport = 256;
-constexpr qint64 kLongestChangeWaitMs = 1000;
+// A client waiting for a change is answered at least this often, so a
+// thread serving a client that went away is not kept for long.
+constexpr qint64 kLongestChangeWaitMs = 60000;
 
 std::vector<std::string> WordsOf(const QByteArray& payload)
 {
@@ -116,6 +118,8 @@ void DevsimServer::Serve(const CStopEvent& stop)
         ReapFinishedClients();
     }
     StopListening();
+    m_closing = true;
+    m_hub->WakeWaiters();
     std::lock_guard lock(m_clientsMutex);
     for (auto& client : m_clients)
         client->socket.Shutdown();
@@ -154,10 +158,11 @@ void DevsimServer::ServeClient(Client& client)
             qint64 seen = 0;
             qint64 waitMs = 0;
             in >> seen >> waitMs;
-            // Bounded, so a stopping server never waits long on this client.
+            // A stopping server ends the wait at once.
             if (in.status() == QDataStream::Ok) {
                 m_hub->WaitForChange(static_cast<std::uint64_t>(seen),
-                                     static_cast<int>(std::clamp<qint64>(waitMs, 0, kLongestChangeWaitMs)));
+                                     static_cast<int>(std::clamp<qint64>(waitMs, 0, kLongestChangeWaitMs)),
+                                     &m_closing);
             }
             client.Send(WireKind::CounterValue, EncodeNumber(static_cast<std::int64_t>(m_hub->ChangeCounter())));
             break;

@@ -38,6 +38,8 @@ private:
     QString m_path;
     int m_listenFd = -1;
     std::atomic<bool> m_stopRequested{false};
+    // Set as the server ends: ends the clients' waits for a change.
+    std::atomic<bool> m_closing{false};
     std::mutex m_clientsMutex;
     std::list<std::unique_ptr<Client>> m_clients;
 };

@@ -300,6 +300,24 @@ CPaintManagerUI::CLookBatch::~CLookBatch()
     }
 }
 
+void CPaintManagerUI::ApplyLookTo(QWidget* control)
+{
+    if (!control)
+        return;
+    QList<QWidget*> controls = control->findChildren<QWidget*>();
+    controls.append(control);
+    ApplyFonts(controls);
+    q31::ui::ScaleTree(control, GetDPIScale());
+}
+
+void CPaintManagerUI::ApplyFonts(const QList<QWidget*>& controls)
+{
+    for (QWidget* control : controls) {
+        const QVariant fontId = control->property("fontId");
+        control->setFont(fontId.isValid() ? GetFont(fontId.toInt()) : GetDefaultFont());
+    }
+}
+
 void CPaintManagerUI::ApplyLook()
 {
     if (m_lookBatches > 0) {
@@ -316,10 +334,7 @@ void CPaintManagerUI::ApplyLook()
     // stops following its parent's font. Controls added later inherit it.
     QList<QWidget*> controls = m_root->findChildren<QWidget*>();
     controls.append(m_root);
-    for (QWidget* control : controls) {
-        const QVariant fontId = control->property("fontId");
-        control->setFont(fontId.isValid() ? GetFont(fontId.toInt()) : GetDefaultFont());
-    }
+    ApplyFonts(controls);
     const QSize base = q31::ui::BaseSize(m_root);
     q31::ui::ScaleTree(m_root, scale);
     if (!base.isEmpty() && m_host != m_root)

@@ -78,6 +78,9 @@ public:
     // Scales sizes, margins, fonts and the theme of the window to the DPI.
     void SetDPI(int dpi);
     static void SetAllDPI(int dpi);
+    // Gives controls just added to the window its fonts and DPI; the theme
+    // reaches them through the window, so nothing else is restyled.
+    void ApplyLookTo(QWidget* control);
     // Drops the images drawn for the old DPI and repaints.
     void ResetDPIAssets();
 
@@ -106,6 +109,7 @@ private:
     void OnTimer(QWidget* control, UINT timerId);
     QFont Scaled(const TFontInfo& font) const;
     void ApplyLook();
+    void ApplyFonts(const QList<QWidget*>& controls);
 
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_root;

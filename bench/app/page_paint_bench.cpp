@@ -44,7 +44,6 @@ void BM_KeyboardPagePicture(benchmark::State& state)
         return;
     }
     for (CDeviceOptionUI* entry : window->SelectorEntries()) {
-        entry->StopTimer(CDeviceOptionUI::kTimerPreview);
         if (entry->GetDevice() == keyboard)
             entry->SelectPage();
     }

@@ -31,7 +31,8 @@ public:
 
     int CreatePage() override;
     int ApplyProfile() override;
-    void PaintLedPreview() override;
+    // The LED colours as output reports.
+    void SendLiveFrame() override;
     void OnActivated() override;
     void SyncFromDevice() override;
     void RefreshPower() override;
@@ -81,6 +82,8 @@ private:
     void SaveSoundProfile() override { SaveProfile(); }
     void ShowSoundProblem(const QString& textId) override { ShowStatusLine(textId); }
     void StartPreviewThread();
+    bool ModeStandsStill(int mode) const override;
+    bool SendsLiveFrames() const override;
     void StepPreview();
     // On the worker: one frame's output reports on the cable interface.
     void SendLedReports(const std::uint8_t* scaled, std::size_t length);

@@ -7,13 +7,23 @@ using namespace q31::devices;
 
 void CHalvorinHS6533Device::StartPreviewThread()
 {
-    m_lightTicker.Start({
-        .linkOpen = [this] { return m_commandLink.IsOpen(); },
-        .paused = [this] { return m_commandLink.EffectPause(); },
-        .threshold = [this] { return LedStepThreshold(kKindHeadset, GetLightSettingsBytes()); },
-        .step = [this] { StepPreview(); },
-        .afterPass = [this] { StepPerLightList(); },
-    });
+    CLightTicker::Owner owner = CommonLightOwner();
+    owner.paused = [this] { return m_commandLink.EffectPause(); };
+    owner.threshold = [this] { return LedStepThreshold(kKindHeadset, GetLightSettingsBytes()); };
+    owner.step = [this] { StepPreview(); };
+    owner.afterPass = [this] { StepPerLightList(); };
+    m_lightTicker.Start(std::move(owner));
+}
+
+bool CHalvorinHS6533Device::ModeStandsStill(int mode) const
+{
+    // The headset numbers its shared modes as the pad does.
+    return mode == kPadModeStatic || mode == kPadModeOff;
+}
+
+bool CHalvorinHS6533Device::SendsLiveFrames() const
+{
+    return IsLiveLightingEnabled() != 0;
 }
 
 void CHalvorinHS6533Device::StepPreview()
@@ -24,17 +34,15 @@ void CHalvorinHS6533Device::StepPreview()
         StepCustomLightingList();
 }
 
-void CHalvorinHS6533Device::PaintLedPreview()
+void CHalvorinHS6533Device::SendLiveFrame()
 {
-    // The LED buttons; the base sends nothing to a headset.
-    CHalvorinUSBDevice::PaintLedPreview();
-    if (!IsLiveLightingEnabled())
+    if (!SendsLiveFrames())
         return;
     const LiveFrame frame = HeadsetLedFrame(m_lightRecords);
     if (!m_ledFrames.Offer(frame, FrameLength(int(m_lightRecords.Size())), TickCountMs()))
         return;
     // The twelve reports of a frame are one job; a newer frame replaces one still waiting.
-    RunOnDevice([this](const CStopEvent&) {
+    SendOnDevice([this](const CStopEvent&) {
         m_ledFrames.SendNewest([this](const std::uint8_t* scaled, std::size_t length) {
             SendLedReports(scaled, length);
             return true;

@@ -60,6 +60,11 @@ void CHalvorinKeyboardDevice::TakeLayout(const KeyboardLayoutRead& read)
         return;
     }
     m_layoutRead = read;
+    {
+        std::lock_guard lock(m_streamLayoutLock);
+        m_streamLayout = std::make_shared<const KeyboardLayout>(read.layout);
+    }
+    WakeLights();
 }
 
 int CHalvorinKeyboardDevice::ReloadProfile()

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,10 @@ public:
     // The FN key's button is disabled while the key tab shows: its function cannot be changed.
     int SelectFunctionPanel(int type) override;
     static constexpr int kFnKey = 110;
-    // The keys' colours on the page; in the host-driven modes also the frame to the keyboard.
-    void PaintLedPreview() override;
+    // The keys' colours on the page.
+    void PaintLightButtons() override;
+    // In the host-driven modes, on the cable: the frame to the keyboard.
+    void SendLiveFrame() override;
     // The recorder's band and level values, from the UI thread; the audio and level colour modes show them.
     void OnAudioBands(const int* values, int count) override;
     void OnAudioLevels(const int* values) override;
@@ -128,6 +132,9 @@ private:
     q31::devices::KeyboardCustomColours CustomGroupColours(const LightSettings& light);
     // The group's colours in the preview.
     void ShowCustomColoursInPreview(const std::vector<CustomColour>& colours);
+    bool ModeStandsStill(int mode) const override;
+    bool LightsStandStill() override;
+    bool SendsLiveFrames() const override;
     // After a change of the custom group or its colours: the preview in the
     // custom colour mode, and one job with the settings record naming the
     // group and, in that mode, the group's colour page.
@@ -157,6 +164,10 @@ private:
     std::vector<std::uint8_t> m_modeCodes;
     QStringList m_macroNames;
     q31::devices::CKeyboardEffects m_keyboardEffects;
-    // Whether the last preview streamed its frame; UI thread only.
-    bool m_streaming = false;
+    // Whether the last frame was in a streamed mode.
+    std::atomic<bool> m_streaming{false};
+    // The layout the streamed frames are laid out on, for the light thread;
+    // null until a layout read succeeded.
+    std::mutex m_streamLayoutLock;
+    std::shared_ptr<const q31::devices::KeyboardLayout> m_streamLayout;
 };

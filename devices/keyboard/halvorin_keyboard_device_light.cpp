@@ -12,19 +12,44 @@
 
 using namespace q31::devices;
 
+namespace {
+
+constexpr int kKeyboardModeStatic = 6;
+
+}  // namespace
+
 void CHalvorinKeyboardDevice::StartLightThread()
 {
-    m_lightTicker.Start({
-        .linkOpen = [this] { return m_commandLink.IsOpen(); },
-        .paused = [this] { return m_commandLink.IsBusy() || m_commandLink.EffectPause(); },
-        .threshold =
-            [this] {
-                const LightSettings light = GetLightSettingsBytes();
-                return KeyboardStepThreshold(light[kSettingEffect], light[kSettingSpeed]);
-            },
-        .step = [this] { StepMode(); },
-        .afterPass = [this] { StepPerLightList(); },
-    });
+    CLightTicker::Owner owner = CommonLightOwner();
+    owner.paused = [this] { return m_commandLink.IsBusy() || m_commandLink.EffectPause(); };
+    owner.threshold = [this] {
+        const LightSettings light = GetLightSettingsBytes();
+        return KeyboardStepThreshold(light[kSettingEffect], light[kSettingSpeed]);
+    };
+    owner.step = [this] { StepMode(); };
+    owner.afterPass = [this] { StepPerLightList(); };
+    m_lightTicker.Start(std::move(owner));
+}
+
+bool CHalvorinKeyboardDevice::ModeStandsStill(int mode) const
+{
+    return mode == kKeyboardModeStatic || mode == kKeyboardModeOff;
+}
+
+bool CHalvorinKeyboardDevice::LightsStandStill()
+{
+    // The keyboard runs its own effects: unless it streams, the program's
+    // frames are only for a page someone looks at.
+    const int mode = GetLightSettingsBytes()[kSettingEffect];
+    if (!IsPageWatched() && !IsStreamedKeyboardMode(mode))
+        return true;
+    return CHalvorinUSBDevice::LightsStandStill();
+}
+
+bool CHalvorinKeyboardDevice::SendsLiveFrames() const
+{
+    return IsLiveLightingEnabled() && IsStreamedKeyboardMode(GetLightSettingsBytes()[kSettingEffect]) &&
+           !m_commandLink.IsReceiverMode();
 }
 
 void CHalvorinKeyboardDevice::StepMode()
@@ -83,6 +108,7 @@ void CHalvorinKeyboardDevice::ShowCustomColoursInPreview(const std::vector<Custo
         const CustomColour& c = colours[key];
         m_lightRecords.Store(key, PackLightRecord({c.red, c.green, c.blue, c.alpha}));
     }
+    WakeLights();
 }
 
 void CHalvorinKeyboardDevice::ShowCustomColours(const LightSettings& light)
@@ -127,7 +153,7 @@ void CHalvorinKeyboardDevice::PaintCustomKey(int key)
     });
 }
 
-void CHalvorinKeyboardDevice::PaintLedPreview()
+void CHalvorinKeyboardDevice::PaintLightButtons()
 {
     if (!IsLiveLightingEnabled())
         return;
@@ -140,12 +166,23 @@ void CHalvorinKeyboardDevice::PaintLedPreview()
         const DWORD record = m_lightRecords.Load(key);
         button->SetLightOverlay(OverlayColour(record), UnpackLightRecord(record).a, true);
     }
+}
+
+void CHalvorinKeyboardDevice::SendLiveFrame()
+{
     // In its other modes the keyboard runs its lights itself and takes no frames.
-    const bool streamed = IsStreamedKeyboardMode(GetLightSettingsBytes()[kSettingEffect]);
-    if (streamed && !m_streaming)
+    const bool streamed = SendsLiveFrames();
+    // Back in a streamed mode the keyboard holds no frame of ours.
+    if (!m_streaming.exchange(streamed) && streamed)
         ForgetLiveFrame();
-    m_streaming = streamed;
+    if (!streamed)
+        return;
+    std::shared_ptr<const KeyboardLayout> layout;
+    {
+        std::lock_guard lock(m_streamLayoutLock);
+        layout = m_streamLayout;
+    }
     // A frame laid out on a layout never read would put every light out.
-    if (streamed && LayoutKnown())
-        OfferLiveFrame(KeyboardLiveFrame(Layout(), m_lightRecords), kKeyboardStreamLength);
+    if (layout)
+        OfferLiveFrame(KeyboardLiveFrame(*layout, m_lightRecords), kKeyboardStreamLength);
 }

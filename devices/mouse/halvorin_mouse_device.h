@@ -154,6 +154,7 @@ private:
     void PickStageColour(int stage);
     // The preview thread steps the light mode; a key press on the cable starts a ripple.
     void StartPreviewThread();
+    bool ModeStandsStill(int mode) const override;
     void StepPreview();
     void StartRipple();
 

@@ -8,12 +8,16 @@ using namespace q31::devices;
 
 void CHalvorinMouseDevice::StartPreviewThread()
 {
-    m_lightTicker.Start({
-        .linkOpen = [this] { return m_commandLink.IsOpen(); },
-        .paused = [this] { return m_commandLink.EffectPause(); },
-        .threshold = [this] { return LedStepThreshold(kKindMouse, GetLightSettingsBytes()); },
-        .step = [this] { StepPreview(); },
-    });
+    CLightTicker::Owner owner = CommonLightOwner();
+    owner.paused = [this] { return m_commandLink.EffectPause(); };
+    owner.threshold = [this] { return LedStepThreshold(kKindMouse, GetLightSettingsBytes()); };
+    owner.step = [this] { StepPreview(); };
+    m_lightTicker.Start(std::move(owner));
+}
+
+bool CHalvorinMouseDevice::ModeStandsStill(int mode) const
+{
+    return mode == kMouseModeStatic || mode == kMouseModeOff;
 }
 
 void CHalvorinMouseDevice::StepPreview()
@@ -29,6 +33,9 @@ void CHalvorinMouseDevice::StartRipple()
 {
     if (GetLightSettingsBytes()[kSettingEffect] != kMouseModeRipple)
         return;
-    std::lock_guard lock(m_mouseEffectLock);
-    StartMouseRipple(m_mouseEffect, [] { return QRandomGenerator::global()->generate(); });
+    {
+        std::lock_guard lock(m_mouseEffectLock);
+        StartMouseRipple(m_mouseEffect, [] { return QRandomGenerator::global()->generate(); });
+    }
+    WakeLights();
 }

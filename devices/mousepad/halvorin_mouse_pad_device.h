@@ -55,6 +55,7 @@ private:
     void ShowDirectionAsPictureOnly();
     void TakeRecord(const q31::devices::PadRecordFetch& fetch);
     void StartPreviewThread();
+    bool ModeStandsStill(int mode) const override;
     void StepPreview();
 
     CBasicProfiledata m_profile;

@@ -6,13 +6,17 @@ using namespace q31::devices;
 
 void CHalvorinMousePadDevice::StartPreviewThread()
 {
-    m_lightTicker.Start({
-        .linkOpen = [this] { return m_commandLink.IsOpen(); },
-        .paused = [this] { return m_commandLink.EffectPause(); },
-        .threshold = [this] { return LedStepThreshold(kKindMousePad, GetLightSettingsBytes()); },
-        .step = [this] { StepPreview(); },
-        .afterPass = [this] { StepPerLightList(); },
-    });
+    CLightTicker::Owner owner = CommonLightOwner();
+    owner.paused = [this] { return m_commandLink.EffectPause(); };
+    owner.threshold = [this] { return LedStepThreshold(kKindMousePad, GetLightSettingsBytes()); };
+    owner.step = [this] { StepPreview(); };
+    owner.afterPass = [this] { StepPerLightList(); };
+    m_lightTicker.Start(std::move(owner));
+}
+
+bool CHalvorinMousePadDevice::ModeStandsStill(int mode) const
+{
+    return mode == kPadModeStatic || mode == kPadModeOff;
 }
 
 void CHalvorinMousePadDevice::StepPreview()

@@ -49,6 +49,8 @@ public:
     }
     void SyncFromDevice() override { ++syncs; }
     void RefreshPower() override { ++powerRefreshes; }
+    // The light thread every device class starts, with the base's steps.
+    void OnActivated() override { m_lightTicker.Start(CommonLightOwner()); }
 
     int syncs = 0;
     int powerRefreshes = 0;
@@ -271,6 +273,8 @@ TEST_F(MainWindowTest, LightChangesReachTheDeviceQuicklyAndStillLightsAreNotRese
     QTest::qWait(1500);
     EXPECT_LE(frameStarts(), 2);  // only the once-a-second repeat
 
+    // As the synchronised lighting drives the records: the mouse's own effect pauses.
+    mouse->CommandLink().SetEffectPause(true);
     mouse->SetDevedOzirav(0, 0xFF0000FF);  // full red
     EXPECT_TRUE(WaitFor([&] { return (*m_hub->Dump("mouse", q31::sim::Region::LightFrame))[0] == 254; }, 400));
 }

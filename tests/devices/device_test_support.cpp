@@ -11,12 +11,15 @@
 #include "lighting/light_control_ui.h"
 #include "mouse_extras/shoot_control_ui.h"
 #include "profiles/device_profile_ui.h"
+#include "protocol/command_codes.h"
 #include "protocol/link_attach.h"
+#include "sim/sim_frame.h"
 #include "sim/sim_hid_backend.h"
 #include "ui/control_factory.h"
 #include "ui/resource_manager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -165,6 +168,18 @@ std::vector<int> SimBus::TakeCommands()
     return commands;
 }
 
+std::vector<int> SimBus::TakeExchanges()
+{
+    std::vector<int> commands;
+    for (const sim::TrafficEntry& entry : hub->Log().Entries()) {
+        if (entry.direction == sim::Direction::ToDevice && entry.bytes.size() == sim::kCommandReportLength &&
+            entry.bytes[3] != kCmdStreamLights)
+            commands.push_back(entry.bytes[3]);
+    }
+    hub->Log().Clear();
+    return commands;
+}
+
 std::string SimBus::NotificationPath(std::uint16_t deviceType) const
 {
     for (const HidInterfaceEntry& entry : kHidInterfaceTable) {
@@ -181,6 +196,25 @@ std::string SimBus::NotificationPath(std::uint16_t deviceType) const
 bool WaitForDeviceWork(const CHalvorinUSBDevice& device)
 {
     return QTest::qWaitFor([&device] { return device.IsDeviceWorkIdle(); }, 5000);
+}
+
+long LightThreadWakes()
+{
+    long wakes = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        if (lines.isEmpty() || lines[0].mid(5).trimmed() != devices::CLightTicker::kThreadName)
+            continue;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                wakes += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return wakes;
 }
 
 }  // namespace q31::test

@@ -22,6 +22,9 @@ QString KeyButtonElement(const QString& name, const QString& userData = QString(
 
 // Waits (up to a few seconds) until nothing is queued or running on the device's worker.
 bool WaitForDeviceWork(const CHalvorinUSBDevice& device);
+// How often the devices' light threads of this process went to sleep so far
+// (their context switches): each wake-up ends in one.
+long LightThreadWakes();
 
 // Builds the device page from a skin, inside a managed window.
 class PageBuilder : public IDialogBuilderCallback {
@@ -50,6 +53,9 @@ public:
     bool Connect(CDeviceLink& link, const std::string& device, std::uint16_t deviceType);
     // Command codes (byte 3) of the reports written to devices since the last call.
     std::vector<int> TakeCommands();
+    // As TakeCommands, without the live lights the light threads send by
+    // themselves: light stream commands and the headset's LED reports.
+    std::vector<int> TakeExchanges();
     // The path of the notification interface of a plugged device of that type; empty when there is none.
     std::string NotificationPath(std::uint16_t deviceType) const;
 

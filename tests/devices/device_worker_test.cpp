@@ -128,6 +128,24 @@ TEST(DeviceWorkerTest, StopAbortsABlockedJobAndEndsWithinItsWait)
     EXPECT_EQ(record.Values(), std::vector<int>{2});
 }
 
+TEST(DeviceWorkerTest, AnotherThreadQueuesOnlyWhileTheWorkerRuns)
+{
+    Record record;
+    CDeviceWorker worker("test", {});
+    // Never started: the owner's thread has to start it.
+    EXPECT_FALSE(worker.PostWhileRunning(record.Note(1)));
+    worker.Post(record.Note(2));
+    ASSERT_TRUE(WaitUntil([&] { return worker.IsIdle(); }));
+    bool queued = false;
+    std::thread([&] { queued = worker.PostWhileRunning(record.Note(3)); }).join();
+    EXPECT_TRUE(queued);
+    ASSERT_TRUE(WaitUntil([&] { return record.Values().size() == 2; }));
+    EXPECT_EQ(record.Values(), (std::vector<int>{2, 3}));
+
+    ASSERT_TRUE(worker.Stop(QStringLiteral("test")));
+    EXPECT_FALSE(worker.PostWhileRunning(record.Note(4))) << "nothing waits on a stopped worker";
+}
+
 TEST(DeviceWorkerTest, DestructionWaitsForTheRunningJob)
 {
     std::atomic<bool> started{false};

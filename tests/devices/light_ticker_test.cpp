@@ -1,5 +1,6 @@
 // The preview thread: a step each time the tick count reaches the owner's
-// threshold, none while the link is closed or the owner pauses, and a stop
+// threshold, none while the link is closed or the owner pauses, rests while
+// the lights stand still that only a nudge or their own time ends, and a stop
 // that does not wait for the next tick.
 #include "devices/light_ticker.h"
 
@@ -36,6 +37,28 @@ public:
         m_changed.wait(lock, [&] { return m_awake || m_now >= due; });
         m_sleepingUntil.reset();
         return !m_awake;
+    }
+    Rest RestUntil(milliseconds due) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_sleepingUntil = due;
+        m_resting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_awake || m_nudged || m_now >= due; });
+        m_sleepingUntil.reset();
+        m_resting = false;
+        const Rest rest = m_awake ? Rest::Woken : m_nudged ? Rest::Nudged : Rest::Due;
+        m_nudged = false;
+        return rest;
+    }
+    void Nudge() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_nudged = true;
+        // A rest ends: Settle waits for the sleep that follows.
+        if (m_resting)
+            m_sleepingUntil.reset();
+        m_changed.notify_all();
     }
     void Wake() override
     {
@@ -74,7 +97,13 @@ public:
         std::lock_guard lock(m_mutex);
         if (!m_sleepingUntil)
             return std::nullopt;
-        return *m_sleepingUntil - m_now;
+        return *m_sleepingUntil == kNoLimit ? kNoLimit : *m_sleepingUntil - m_now;
+    }
+    // Whether the sleep is a rest, which a nudge ends.
+    bool Resting()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_resting;
     }
 
 private:
@@ -83,6 +112,8 @@ private:
     milliseconds m_now{1000};
     std::optional<milliseconds> m_sleepingUntil;
     bool m_awake = false;
+    bool m_nudged = false;
+    bool m_resting = false;
 };
 
 class LightTickerTest : public ::testing::Test {
@@ -147,20 +178,90 @@ TEST_F(LightTickerTest, NoStepWhileTheLinkIsClosedOrTheOwnerPauses)
     linkOpen = false;
     ticker.Start(Owner(steps));
     ASSERT_TRUE(clock->Settle());
-    EXPECT_EQ(clock->SleepingFor(), CLightTicker::kClosedLinkWait);
+    EXPECT_EQ(clock->SleepingFor(), CLightTicker::kUntilNudged) << "a closed link is not looked at again and again";
     ASSERT_TRUE(clock->Tick(30));
     EXPECT_EQ(steps, 0);
-
+    // The link opened: the next tick steps at once.
     linkOpen = true;
+    ticker.Nudge();
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 1);
+
     paused = true;
     ASSERT_TRUE(clock->Tick(30));
-    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(steps, 1);
     // Paused ticks are not counted: a full threshold of ticks after the pause.
     paused = false;
     ASSERT_TRUE(clock->Tick(2));
+    EXPECT_EQ(steps, 1);
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 2);
+}
+
+TEST_F(LightTickerTest, LightsThatStandStillRestAfterTheirStepUntilANudge)
+{
+    std::atomic<int> published{0};
+    std::optional<milliseconds> restLength = CLightTicker::kUntilNudged;
+    CLightTicker::Owner owner = Owner(steps);
+    owner.publish = [&published] { ++published; };
+    owner.rest = [&restLength] { return restLength; };
+    ticker.Start(std::move(owner));
+    ASSERT_TRUE(clock->Tick(3));
+    ASSERT_EQ(steps, 1);
+    EXPECT_EQ(published, 3) << "every tick hands on what moved";
+    EXPECT_TRUE(clock->Resting());
+    EXPECT_EQ(clock->SleepingFor(), CLightTicker::kUntilNudged);
+    // An hour of time moves nothing: no step, no pass, the thread never wakes.
+    ASSERT_TRUE(clock->Tick(225000));
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(published, 3);
+
+    // A setting changed: the very next tick steps, then the thread rests again.
+    ticker.Nudge();
+    ASSERT_TRUE(clock->Settle());
+    EXPECT_FALSE(clock->Resting());
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(clock->Resting());
+
+    // Moving lights again: it ticks on until a step says they stand still.
+    restLength.reset();
+    ticker.Nudge();
+    ASSERT_TRUE(clock->Tick(7));
+    EXPECT_EQ(steps, 5);
+    EXPECT_FALSE(clock->Resting());
+}
+
+TEST_F(LightTickerTest, ANudgeNeitherHurriesNorCountsAsATickWhileTheLightsMove)
+{
+    ticker.Start(Owner(steps));
+    ASSERT_TRUE(clock->Tick(2));
+    for (int i = 0; i < 5; ++i)
+        ticker.Nudge();
+    ASSERT_TRUE(clock->Settle());
     EXPECT_EQ(steps, 0);
     ASSERT_TRUE(clock->Tick());
     EXPECT_EQ(steps, 1);
+}
+
+TEST_F(LightTickerTest, ATimedRestEndsWithAPassThatNeedsNoTick)
+{
+    std::atomic<int> published{0};
+    CLightTicker::Owner owner = Owner(steps);
+    owner.publish = [&published] { ++published; };
+    owner.rest = [] { return std::optional<milliseconds>(5s); };
+    ticker.Start(std::move(owner));
+    ASSERT_TRUE(clock->Tick(3));
+    ASSERT_EQ(steps, 1);
+    EXPECT_EQ(clock->SleepingFor(), 5s);
+    // The rest runs its time: a step and a hand-on at once (a frame the device
+    // may have lost goes out again), then the next rest.
+    ASSERT_TRUE(clock->Tick(312));
+    EXPECT_EQ(steps, 1);
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(published, 4);
+    EXPECT_EQ(clock->SleepingFor(), 5s);
 }
 
 TEST_F(LightTickerTest, StopWakesASleepingTickerAndStartRestartsIt)
@@ -184,6 +285,51 @@ TEST_F(LightTickerTest, StopWakesASleepingTickerAndStartRestartsIt)
     EXPECT_EQ(restartedSteps, 1);
     EXPECT_EQ(newestSteps, 1);
     EXPECT_EQ(steps, 1);
+}
+
+TEST_F(LightTickerTest, WithNothingBetweenStepsItSleepsFromOneStepToTheNextUnlessNudged)
+{
+    std::atomic<int> published{0};
+    std::atomic<bool> quiet{true};
+    CLightTicker::Owner owner = Owner(steps);
+    owner.publish = [&published] { ++published; };
+    owner.quietBetweenSteps = [&quiet] { return quiet.load(); };
+    threshold = 5;
+    ticker.Start(std::move(owner));
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(clock->SleepingFor(), 3 * CLightTicker::kTick) << "three ticks would only be counted";
+    ASSERT_TRUE(clock->Tick(4));
+    EXPECT_EQ(steps, 1) << "the step keeps its time";
+    ASSERT_TRUE(clock->Tick(10));
+    EXPECT_EQ(steps, 3);
+    EXPECT_EQ(published, 4) << "the first tick, then a pass with each step and none between";
+
+    // A setting changed meanwhile: the next tick steps.
+    ASSERT_TRUE(clock->Tick());
+    ticker.Nudge();
+    ASSERT_TRUE(clock->Tick());
+    EXPECT_EQ(steps, 4);
+    // A per-tick effect in the list: every tick again.
+    quiet = false;
+    ASSERT_TRUE(clock->Tick(5));
+    EXPECT_EQ(clock->SleepingFor(), CLightTicker::kTick);
+}
+
+TEST(SteadyTickClockTest, ANudgeEndsARestEvenWhenItCameFirstButNotASleep)
+{
+    CSteadyTickClock clock;
+    clock.Nudge();
+    EXPECT_EQ(clock.RestUntil(ITickClock::kNoLimit), ITickClock::Rest::Nudged);
+    EXPECT_EQ(clock.RestUntil(clock.Now() + 1ms), ITickClock::Rest::Due) << "a nudge ends one rest only";
+    auto rester = std::async(std::launch::async, [&] { return clock.RestUntil(ITickClock::kNoLimit); });
+    ASSERT_EQ(rester.wait_for(50ms), std::future_status::timeout);
+    clock.Nudge();
+    ASSERT_EQ(rester.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(rester.get(), ITickClock::Rest::Nudged);
+    clock.Nudge();
+    EXPECT_TRUE(clock.SleepUntil(clock.Now() + 20ms));
+    clock.Wake();
+    EXPECT_EQ(clock.RestUntil(ITickClock::kNoLimit), ITickClock::Rest::Woken);
 }
 
 TEST(SteadyTickClockTest, AWakeEndsALongSleepUntilRearmed)

@@ -131,5 +131,24 @@ TEST_F(PerLightEffectsTest, BrightnessPastTheTableIsTheBrightestLevel)
     EXPECT_EQ(At(1).a, 255);
 }
 
+// A list whose lights only stand still lets the light thread rest; any entry
+// that moves keeps it ticking, unused breathing and spectrum entries do not.
+TEST_F(PerLightEffectsTest, OnlyBreathingSpectrumInUseAndAnyBlinkMove)
+{
+    const LightSettings unused = [] {
+        LightSettings entry = Entry(kPerLightSpectrum, 4, 2);
+        entry[kEntryInUse] = 0;
+        return entry;
+    }();
+    EXPECT_FALSE(PerLightEffectsMove({}));
+    EXPECT_FALSE(PerLightEffectsMove({Entry(kPerLightStatic, 4, 2), Entry(kPerLightOff, 4, 2), unused}));
+    EXPECT_FALSE(PerLightEffectsMove({LightSettings{}})) << "a zeroed entry: breathing, not in use";
+    for (int moving : {kPerLightBreathing, kPerLightSpectrum, kPerLightBlink})
+        EXPECT_TRUE(PerLightEffectsMove({Entry(kPerLightStatic, 4, 2), Entry(moving, 4, 2)})) << moving;
+    LightSettings unusedBlink = Entry(kPerLightBlink, 4, 2);
+    unusedBlink[kEntryInUse] = 0;
+    EXPECT_TRUE(PerLightEffectsMove({unusedBlink})) << "a blink entry blinks whether in use or not";
+}
+
 }  // namespace
 }  // namespace q31::devices

@@ -131,3 +131,31 @@ TEST(StopEvent, IsManualResetAndWakesEveryWaiter)
     event.Reset();
     EXPECT_FALSE(event.Wait(1));
 }
+
+TEST(StopEvent, AWakeGuardRunsOnSetOrAtOnceWhenSetAlreadyAndNotOnceItIsGone)
+{
+    CStopEvent stop;
+    int wakes = 0;
+    {
+        const CStopEvent::CWakeGuard guard(stop, [&wakes] { ++wakes; });
+        EXPECT_EQ(wakes, 0);
+        stop.Set();
+        EXPECT_EQ(wakes, 1);
+        const CStopEvent::CWakeGuard late(stop, [&wakes] { ++wakes; });
+        EXPECT_EQ(wakes, 2);
+    }
+    stop.Reset();
+    stop.Set();
+    EXPECT_EQ(wakes, 2);
+}
+
+TEST(StopEvent, ANegativeTimeoutWaitsUntilSet)
+{
+    CStopEvent stop;
+    std::thread setter([&stop] {
+        std::this_thread::sleep_for(30ms);
+        stop.Set();
+    });
+    EXPECT_TRUE(stop.Wait(-1));
+    setter.join();
+}

@@ -3,13 +3,17 @@
 #include "hid/device_discovery.h"
 #include "hid/hid_path.h"
 #include "hid/report_descriptor.h"
+#include "platform/worker_thread.h"
 #include "sim/sim_hid_backend.h"
 #include "tests/sim/sim_test_support.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -100,7 +104,10 @@ class Window : public QObject, public IMessageReceiver {
 public:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM) override
     {
-        (message == UM_DEVICE_ARRIVAL ? arrivals : removals).push_back(static_cast<int>(wParam));
+        if (message == UM_DEVICE_ARRIVAL)
+            arrivals.push_back(static_cast<int>(wParam));
+        else if (message == UM_DEVICE_REMOVAL)
+            removals.push_back(static_cast<int>(wParam));
         return 0;
     }
     QObject* MessageContext() override { return this; }
@@ -158,6 +165,51 @@ TEST(SimInterfaces, DiscoverySeesAQuickReplugAsARemovalAndAnArrival)
     EXPECT_EQ(ParsePid(after), 0x6B01);
     EXPECT_EQ(ParseInterface(after), 1);
     EXPECT_EQ(ParseCollection(after), 4);
+    hid::SetHidBackend(nullptr);
+}
+
+// The simulator as discovery sees it, counting how often discovery looks.
+class CountingSimBackend : public SimHidBackend {
+public:
+    using SimHidBackend::SimHidBackend;
+    std::uint64_t ChangeCounter() override
+    {
+        ++looks;
+        return SimHidBackend::ChangeCounter();
+    }
+    std::atomic<int> looks{0};
+};
+
+TEST(SimInterfaces, TheDiscoveryThreadSleepsUntilAPlugOrAnUnplugAndEndsAtOnceOnStop)
+{
+    auto hub = MakeHub();
+    auto backend = std::make_shared<CountingSimBackend>(hub);
+    hid::SetHidBackend(backend);
+    hid::DeviceSlots slotTable;
+    Window window;
+    hid::CDeviceDiscovery discovery(slotTable, window, 0xC000);
+    CWorkerThread thread("discovery");
+    ASSERT_TRUE(thread.Start([&discovery](const CStopEvent& stop) { discovery.Run(stop); }));
+    const auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return backend->looks > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    EXPECT_EQ(backend->looks, 1) << "nothing changed, nothing is looked at";
+
+    ASSERT_EQ(hub->Plug("keyboard", Route::Cable), "");
+    EXPECT_TRUE(waitFor([&] { return window.arrivals.size() == 2; }));
+    ASSERT_EQ(hub->Unplug("keyboard", Route::Cable), "");
+    EXPECT_TRUE(waitFor([&] { return window.removals.size() == 2; }));
+
+    // Stopped as the main window stops it, taking the messages it may still send meanwhile.
+    const auto stopping = std::chrono::steady_clock::now();
+    thread.RequestStop();
+    EXPECT_TRUE(waitFor([&] { return !thread.IsRunning(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::milliseconds(500));
     hid::SetHidBackend(nullptr);
 }
 

@@ -167,7 +167,7 @@ TEST_F(HeadsetDeviceTest, AnUnknownNotificationChangesNothing)
     ASSERT_EQ(bus.hub->Notify("headset", 0x0404), "");
     QTest::qWait(700);
     ASSERT_TRUE(WaitForResults());
-    EXPECT_TRUE(bus.TakeCommands().empty());
+    EXPECT_TRUE(bus.TakeExchanges().empty());
     EXPECT_EQ(page->DeviceState(), before);
     page->DetachNotification(Headset);
 }

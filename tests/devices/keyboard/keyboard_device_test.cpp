@@ -531,10 +531,11 @@ protected:
     {
         return QTest::qWaitFor([&] { return page->GetDevedOzirav(key) == record; }, 3000);
     }
-    int StreamReportsOfPaint()
+    // The stream reports the keyboard got since the last look, once the light
+    // thread has had a few ticks to hand on what it drew.
+    int StreamReportsSent()
     {
-        bus.TakeCommands();
-        page->PaintLedPreview();
+        QTest::qWait(50);
         EXPECT_TRUE(WaitForResults());
         return Count(bus.TakeCommands(), kCmdStreamLights);
     }
@@ -549,9 +550,10 @@ TEST_F(KeyboardLightTest, TheLevelColourModeStreamsItsFramesToTheKeyboardOnItsCa
 {
     Activate();
     SetMode(devices::kKeyboardModeLevelColour);
+    StreamReportsSent();
     SendLevels(200, 100, 0x132);
     ASSERT_TRUE(WaitForRecord(kQ, devices::PackLightRecord({200, 100, 0x32, 255})));
-    EXPECT_EQ(StreamReportsOfPaint(), kStreamReports);
+    EXPECT_EQ(StreamReportsSent(), kStreamReports);
     EXPECT_EQ(StreamedAt(kQPosition), (std::array<int, 3>{199, 99, 49}));
     EXPECT_EQ(StreamedAt(kSpacePosition), (std::array<int, 3>{199, 99, 49}));
     // The keyboard takes 340 bytes: lights from 114 on, M1's among them, are not sent.
@@ -559,7 +561,7 @@ TEST_F(KeyboardLightTest, TheLevelColourModeStreamsItsFramesToTheKeyboardOnItsCa
 
     SendLevels(0, 0, 255);
     ASSERT_TRUE(WaitForRecord(kQ, devices::PackLightRecord({0, 0, 255, 255})));
-    EXPECT_EQ(StreamReportsOfPaint(), kStreamReports);
+    EXPECT_EQ(StreamReportsSent(), kStreamReports);
     EXPECT_EQ(StreamedAt(kQPosition), (std::array<int, 3>{0, 0, 254}));
 }
 
@@ -567,23 +569,99 @@ TEST_F(KeyboardLightTest, InItsOtherModesTheKeyboardGetsNoFramesAndComingBackSen
 {
     Activate();
     SetMode(devices::kKeyboardModeLevelColour);
+    StreamReportsSent();
     SendLevels(10, 20, 30);
     ASSERT_TRUE(WaitForRecord(kQ, devices::PackLightRecord({10, 20, 30, 255})));
-    ASSERT_EQ(StreamReportsOfPaint(), kStreamReports);
+    ASSERT_EQ(StreamReportsSent(), kStreamReports);
 
     SetMode(devices::kKeyboardModeSpectrum);
     // The spectrum moves the records on the light thread; none of it is sent.
     const std::uint32_t before = page->GetDevedOzirav(kQ);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->GetDevedOzirav(kQ) != before; }, 3000));
-    EXPECT_EQ(StreamReportsOfPaint(), 0);
+    EXPECT_EQ(StreamReportsSent(), 0);
     SetMode(devices::kKeyboardModeOff);
     ASSERT_TRUE(WaitForRecord(kQ, 0));
-    EXPECT_EQ(StreamReportsOfPaint(), 0);
+    EXPECT_EQ(StreamReportsSent(), 0);
 
     // Meanwhile the keyboard showed its own lights: the same frame as before goes again.
     SetMode(devices::kKeyboardModeLevelColour);
     ASSERT_TRUE(WaitForRecord(kQ, devices::PackLightRecord({10, 20, 30, 255})));
-    EXPECT_EQ(StreamReportsOfPaint(), kStreamReports);
+    EXPECT_EQ(StreamReportsSent(), kStreamReports);
+}
+
+TEST_F(KeyboardLightTest, WithItsPageHiddenTheLevelColourModeStillStreamsEveryChange)
+{
+    Activate();
+    builder.host->hide();
+    ASSERT_FALSE(page->IsPageWatched());
+    SetMode(devices::kKeyboardModeLevelColour);
+    // Nothing paints the page: the light thread hands the frames on by itself.
+    SendLevels(200, 100, 0x132);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StreamedAt(kQPosition) == std::array<int, 3>{199, 99, 49}; }, 3000));
+    SendLevels(0, 0, 255);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StreamedAt(kQPosition) == std::array<int, 3>{0, 0, 254}; }, 3000));
+}
+
+// Wake-ups of the light thread over a third of a second: about twenty while it ticks.
+long LightWakesMeanwhile()
+{
+    const long before = LightThreadWakes();
+    QTest::qWait(330);
+    return LightThreadWakes() - before;
+}
+
+TEST_F(KeyboardLightTest, TheLightThreadSleepsWhileTheLightsStandStillOrNobodyLooks)
+{
+    Activate();
+    const auto colourOfQ = [&] {
+        const devices::LightColour colour = devices::UnpackLightRecord(page->GetDevedOzirav(kQ));
+        return std::array<int, 3>{colour.r, colour.g, colour.b};
+    };
+    page->SetLightSettings(6u | 4u << 8 | 4u << 16, 0xFFu << 8, 0, 0);  // static, red
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourOfQ() == std::array<int, 3>{255, 0, 0}; }, 3000));
+    QTest::qWait(50);
+    EXPECT_LE(LightWakesMeanwhile(), 2) << "a static frame is computed once";
+
+    // A setting wakes it: the new colour is drawn at once, then it sleeps again.
+    page->SetLightSettings(6u | 4u << 8 | 4u << 16, 0xFFu << 24, 0, 0);  // static, blue
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colourOfQ() == std::array<int, 3>{0, 0, 255}; }, 3000));
+    QTest::qWait(50);
+    EXPECT_LE(LightWakesMeanwhile(), 2);
+
+    SetMode(devices::kKeyboardModeSpectrum);
+    EXPECT_GE(LightWakesMeanwhile(), 8) << "a moving effect ticks on the page someone looks at";
+    // The keyboard runs its own spectrum: nobody looks, nothing is computed.
+    builder.host->hide();
+    QTest::qWait(50);
+    EXPECT_LE(LightWakesMeanwhile(), 2);
+    const std::uint32_t frozen = page->GetDevedOzirav(kQ);
+    builder.host->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->GetDevedOzirav(kQ) != frozen; }, 3000));
+}
+
+TEST_F(KeyboardLightTest, AHiddenPageIsNotPaintedAndIsPaintedAgainWhenShown)
+{
+    Activate();
+    SetMode(devices::kKeyboardModeSpectrum);
+    QSignalSpy paints(page, &CHalvorinUSBDevice::LightsMoved);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.size() >= 3; }, 3000));
+
+    builder.host->hide();
+    paints.clear();
+    QTest::qWait(300);
+    EXPECT_EQ(paints.size(), 0);
+    // A window that is shown but not refreshed (neither active nor under the pointer) is no audience either.
+    builder.host->show();
+    page->SetPreviewRefresh(0);
+    QTest::qWait(50);
+    paints.clear();
+    QTest::qWait(300);
+    EXPECT_EQ(paints.size(), 0);
+
+    // In view again: painted at once, and on as the lights move.
+    page->SetPreviewRefresh(1);
+    EXPECT_GE(paints.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.size() >= 4; }, 3000));
 }
 
 TEST_F(KeyboardLightTest, ThroughItsReceiverTheKeyboardGetsNoFrames)
@@ -592,7 +670,7 @@ TEST_F(KeyboardLightTest, ThroughItsReceiverTheKeyboardGetsNoFrames)
     SetMode(devices::kKeyboardModeLevelColour);
     SendLevels(10, 20, 30);
     ASSERT_TRUE(WaitForRecord(kQ, devices::PackLightRecord({10, 20, 30, 255})));
-    EXPECT_EQ(StreamReportsOfPaint(), 0);
+    EXPECT_EQ(StreamReportsSent(), 0);
     EXPECT_EQ(StreamedAt(kQPosition), (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -626,7 +704,10 @@ TEST_F(KeyboardLightTest, OnlyTheAudioAndLevelColourModesStreamTheirFrames)
         SetMode(mode);
         QTest::qWait(40);
         const bool streamed = mode == devices::kKeyboardModeAudio || mode == devices::kKeyboardModeLevelColour;
-        EXPECT_EQ(StreamReportsOfPaint(), streamed ? kStreamReports : 0) << mode;
+        // Whole frames only, at least the first of the mode.
+        const int reports = StreamReportsSent();
+        EXPECT_EQ(reports % kStreamReports, 0) << mode;
+        EXPECT_EQ(reports > 0, streamed) << mode;
     }
 }
 

@@ -91,7 +91,7 @@ protected:
 TEST_F(PadDeviceTest, ActivationAsksForTheInformationInABracketAndTakesTheProfile)
 {
     // The record comes in as many reports as it takes.
-    std::vector<int> commands = bus.TakeCommands();
+    std::vector<int> commands = bus.TakeExchanges();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
     EXPECT_EQ(commands, (std::vector<int>{kCmdBeginConfig, kCmdReadDeviceInfo, kCmdEndConfig}));
     EXPECT_TRUE(QFile::exists(UserDataFolder(QStringLiteral("MousePad")) + QStringLiteral("/ProfileList.ini")));
@@ -106,10 +106,10 @@ TEST_F(PadDeviceTest, ActivationAsksForTheInformationInABracketAndTakesTheProfil
 
 TEST_F(PadDeviceTest, ALightingChangeReachesTheRecordAndKeepsThePadsOwnBytes)
 {
-    bus.TakeCommands();
+    bus.TakeExchanges();
     ChangeLight(6, 4, {1, 2, 3});
     // The pad's own bytes were not known yet: read first, then written back unchanged.
-    std::vector<int> commands = bus.TakeCommands();
+    std::vector<int> commands = bus.TakeExchanges();
     commands.erase(std::unique(commands.begin(), commands.end()), commands.end());
     EXPECT_EQ(commands, (std::vector<int>{kCmdReadParams, kCmdBeginConfig, kCmdWriteParams, kCmdEndConfig}));
     const auto record = Record();
@@ -123,7 +123,7 @@ TEST_F(PadDeviceTest, ALightingChangeReachesTheRecordAndKeepsThePadsOwnBytes)
 
     // Once known, a change is written without a read.
     ChangeLight(3, 1, {9, 9, 9});
-    const std::vector<int> again = bus.TakeCommands();
+    const std::vector<int> again = bus.TakeExchanges();
     EXPECT_EQ(again, (std::vector<int>{kCmdBeginConfig, kCmdWriteParams, kCmdEndConfig}));
     EXPECT_EQ(Record()[devices::kPadSpeedByte], 3);
     EXPECT_EQ(OwnBytes(), kPadsOwnBytes);
@@ -198,15 +198,14 @@ TEST_F(PadDeviceTest, ThePreviewPlaysTheModeAndStreamsItsLedsOnTheCable)
         lit = page->GetDevedOzirav(7) == devices::PackLightRecord({0, 255, 0, 255});
     }
     ASSERT_TRUE(lit);
-    bus.TakeCommands();
-    page->PaintLedPreview();
+    // Nothing paints the page: the light thread streams the frame by itself.
+    const auto streamedAt7 = [&] {
+        const auto frame = *bus.hub->Dump("mousepad", sim::Region::LightFrame);
+        return std::vector<std::uint8_t>{frame[3 * 7], frame[3 * 7 + 1], frame[3 * 7 + 2]};
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamedAt7() == std::vector<std::uint8_t>{0, 255 * 255 >> 8, 0}; }, 3000));
     ASSERT_TRUE(WaitForResults());
-    const std::vector<int> streamed = bus.TakeCommands();
-    ASSERT_FALSE(streamed.empty());
-    EXPECT_TRUE(std::ranges::all_of(streamed, [](int command) { return command == kCmdStreamLights; }));
-    const auto frame = *bus.hub->Dump("mousepad", sim::Region::LightFrame);
-    EXPECT_EQ((std::vector<std::uint8_t>{frame[3 * 7], frame[3 * 7 + 1], frame[3 * 7 + 2]}),
-              (std::vector<std::uint8_t>{0, 255 * 255 >> 8, 0}));
+    EXPECT_GT(std::ranges::count(bus.TakeCommands(), kCmdStreamLights), 0);
 }
 
 }  // namespace
