@@ -67,6 +67,13 @@ TEST_F(KeyboardPageTest, ShownKeysSitInsideTheDrawingAtTheirSizeAndNeverOverlap)
     }
 }
 
+TEST_F(KeyboardPageTest, TheMusicEffectsRowsFitTheWindow)
+{
+    // Shown in a music effect; the colour pages of a stack count even while hidden.
+    page->findChild<QWidget*>(QStringLiteral("light_combo_AudiomodeSelectLayout"))->show();
+    EXPECT_LE(page->minimumSizeHint().width(), page->width());
+}
+
 TEST_F(KeyboardPageTest, KeysStandWhereAKeyboardHasThem)
 {
     const auto at = [this](int index) {
