@@ -304,6 +304,10 @@ void CMainWnd::OnFinalMessage()
 {
     OutputDebugText(QStringLiteral("退出测试"));
     m_closing = true;
+    // The window is being taken apart while the workers stop and events still
+    // flow: nothing may lay it out or restyle it again.
+    m_selectorWatch.reset();
+    m_activityWatch.reset();
     StopWorkers();
     m_trayIcon.DeleteTrayIcon();
     QCoreApplication::quit();
