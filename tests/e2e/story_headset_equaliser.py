@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """On the headset's sound tab a person chooses the equaliser preset "Rock":
-the simulated audio chip then has its equaliser on with the Rock curve."""
+the simulated audio chip then has its equaliser on with the Rock curve. With
+no sound server that can carry it (none runs in this session), the tab says
+so in one line instead of pretending the curve is heard."""
 import q31_e2e
 from q31_e2e import wait_until
 
@@ -21,6 +23,8 @@ def story(session):
     session.press(session.find("radio button", session.text("function_tab_sound")))
     session.press(session.find("radio button", session.text("sound_eq_preset_2")))
     wait_until("the Rock curve on the simulated audio chip", lambda: equaliser(session) == ("1", ROCK))
+    line = session.find("label", session.text("sound_server_missing_text"))
+    wait_until("the line saying the sound server offers no equaliser to show", lambda: session.showing(line))
 
 
 if __name__ == "__main__":
