@@ -462,7 +462,7 @@ protected:
     int m_powerDisplay = 0;
     std::atomic<int> m_statusPollingOff{0};
     HidInterfaceEntry m_identity{};
-    int m_kindIndex = 0;
+    std::atomic<int> m_kindIndex = 0;  // also read on the light thread
     std::array<DWORD, 3> m_lightInfo{};
     q31::devices::CNotificationReader m_cableReader{"cable notifications"};
     q31::devices::CNotificationReader m_receiverReader{"receiver notifications"};
