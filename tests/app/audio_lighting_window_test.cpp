@@ -89,6 +89,15 @@ protected:
         }, kWaitMs));
         return keyboard;
     }
+    // Once the page shows the profile's music colours (the foreground chosen),
+    // the keyboard has them too: a person acts on what the page shows.
+    static bool ShowsMusicColours(CHalvorinUSBDevice& keyboard)
+    {
+        return QTest::qWaitFor([&] {
+            const auto* foreground = keyboard.findChild<COptionUI*>(QStringLiteral("audio_FgColor_check"));
+            return foreground && foreground->IsSelected();
+        }, kWaitMs);
+    }
     static void ChooseEffect(CHalvorinUSBDevice& keyboard, int effect)
     {
         auto* box = keyboard.findChild<QComboBox*>(QStringLiteral("light_combo_modeSelect"));
@@ -140,6 +149,7 @@ TEST_F(AudioLightingWindowTest, SpectrumRecordsLightTheKeyboardInTheProfilesMusi
     CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
     ASSERT_NE(keyboard, nullptr);
     ChooseEffect(*keyboard, kMusicEffect);
+    ASSERT_TRUE(ShowsMusicColours(*keyboard));
     const QString program = QString::fromLatin1(kProgramClass);
     const QString title = QString::fromLatin1(kProgramTitle);
     // Loud and quiet in turn: every band changes a lot, so every bar is full.
@@ -212,6 +222,7 @@ TEST_F(AudioLightingWindowTest, AMusicColourChosenOnThePageIsKeptInTheProfile)
     CHalvorinKeyboardDevice* keyboard = OpenKeyboard();
     ASSERT_NE(keyboard, nullptr);
     ChooseEffect(*keyboard, kMusicEffect);
+    ASSERT_TRUE(ShowsMusicColours(*keyboard));
     auto* red = keyboard->findChild<QAbstractButton*>(QStringLiteral("audiocolor_option_0"));
     ASSERT_NE(red, nullptr);
     red->click();

@@ -263,11 +263,11 @@ TEST_F(LightingOwnerTest, AMouseDragOverEveryZoneSendsTheProfileAgainAndAPartOfT
     for (CDeviceKeyButtonUI* button : buttons)
         button->SetSelected(q31::ui::GetUserData(button) != QStringLiteral("light_3"));
     Send("click_select_end", panel);
-    EXPECT_TRUE(bus.TakeCommands().empty());
+    EXPECT_TRUE(bus.TakeExchanges().empty());
     for (CDeviceKeyButtonUI* button : buttons)
         button->SetSelected(1);
     Send("click_select_end", panel);
-    const auto commands = bus.TakeCommands();
+    const auto commands = bus.TakeExchanges();
     EXPECT_NE(std::ranges::find(commands, int(kCmdWriteParams)), commands.end());
 }
 
