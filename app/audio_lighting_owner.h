@@ -7,7 +7,7 @@
 #include "lighting/music_styles.h"
 #include "lighting/recorder_link.h"
 #include "lighting/recorder_watch.h"
-#include "lighting/spectrum_bands.h"
+#include "lighting/band_levels.h"
 #include "platform/bus_endpoint.h"
 
 #include <QObject>

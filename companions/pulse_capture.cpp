@@ -152,8 +152,8 @@ void CPulseCapture::State::OpenMonitor(const std::string& source)
     CloseStream();
     monitor = source;
     Log(QStringLiteral("capturing %1").arg(QString::fromStdString(source)));
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kSampleRate, 1};
-    stream = pa_stream_new(context, "played sound", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kSampleRate, 1};
+    stream = pa_stream_new(context, "played sound", &format, nullptr);
     if (!stream)
         return;
     pa_stream_set_read_callback(stream, &State::OnRead, this);

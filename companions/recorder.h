@@ -4,7 +4,7 @@
 // and a "stop capturing", and sends each frame's spectrum and levels to the
 // program's window once that window was named.
 #include "companions/sound_source.h"
-#include "companions/spectrum_analyser.h"
+#include "companions/sound_analyser.h"
 #include "platform/bus_endpoint.h"
 
 #include <QObject>

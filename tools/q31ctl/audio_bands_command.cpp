@@ -1,6 +1,6 @@
 #include "tools/q31ctl/audio_bands_command.h"
 
-#include "lighting/spectrum_bands.h"
+#include "lighting/band_levels.h"
 #include "tools/q31ctl/exit_status.h"
 #include "profiles/json_file.h"
 

@@ -1,4 +1,4 @@
-#include "companions/spectrum_analyser.h"
+#include "companions/sound_analyser.h"
 #include "companions/wav_file.h"
 #include "tests/companions/tone_wav.h"
 

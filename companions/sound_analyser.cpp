@@ -1,4 +1,4 @@
-#include "companions/spectrum_analyser.h"
+#include "companions/sound_analyser.h"
 
 #include <fftw3.h>
 

@@ -1,6 +1,6 @@
 // The recorder's records as the keyboard takes them; the records come from
 // another process, so odd lengths and values are part of the contract.
-#include "lighting/spectrum_bands.h"
+#include "lighting/band_levels.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "lighting/spectrum_bands.h"
+#include "lighting/band_levels.h"
 
 #include <QtEndian>
 
