@@ -42,6 +42,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -396,6 +397,9 @@ protected:
     // Hands the frame's first length bytes to the worker to stream, on the
     // cable only. At most one send waits; a newer frame replaces it.
     void OfferLiveFrame(const q31::devices::LiveFrame& frame, std::size_t length);
+    // The same for a device that takes its frame its own way: send(data, length) -> taken.
+    using FrameSend = std::function<bool(const std::uint8_t*, std::size_t)>;
+    void OfferFrame(const q31::devices::LiveFrame& frame, std::size_t length, FrameSend send);
     // From any thread: a send of the live lights, queued on the device's worker.
     void SendOnDevice(q31::devices::CDeviceWorker::Job send);
     // The device holds no frame of ours any more: the next one goes out at once.
@@ -525,6 +529,7 @@ private:
     // to the UI thread a paint while the page is watched.
     void PublishLights();
     std::optional<std::chrono::milliseconds> LightsRest();
+    void QueueFrameSend(FrameSend send);
     void UpdatePageWatched();
 
     q31::devices::CLiveFrameStream m_liveFrames;

@@ -48,12 +48,24 @@ void CHalvorinUSBDevice::SendLiveFrame()
 
 void CHalvorinUSBDevice::OfferLiveFrame(const LiveFrame& frame, std::size_t length)
 {
-    if (m_commandLink.IsReceiverMode() || !m_liveFrames.Offer(frame, length, TickCountMs()))
+    if (m_commandLink.IsReceiverMode())
         return;
-    SendOnDevice([this](const CStopEvent&) {
-        m_liveFrames.SendNewest([this](const std::uint8_t* data, std::size_t length) {
-            return m_commandLink.StreamLights(data, length) == q31::kResultSuccess;
-        });
+    OfferFrame(frame, length, [this](const std::uint8_t* data, std::size_t length) {
+        return m_commandLink.StreamLights(data, length) == q31::kResultSuccess;
+    });
+}
+
+void CHalvorinUSBDevice::OfferFrame(const LiveFrame& frame, std::size_t length, FrameSend send)
+{
+    if (m_liveFrames.Offer(frame, length, TickCountMs()))
+        QueueFrameSend(std::move(send));
+}
+
+void CHalvorinUSBDevice::QueueFrameSend(FrameSend send)
+{
+    SendOnDevice([this, send](const CStopEvent&) {
+        if (m_liveFrames.SendNewest(send))
+            QueueFrameSend(send);
     });
 }
 
@@ -108,9 +120,10 @@ std::optional<std::chrono::milliseconds> CHalvorinUSBDevice::LightsRest()
 {
     if (!LightsStandStill())
         return std::nullopt;
-    // A device that keeps our frame hears it again now and then, in case it dropped it.
-    if (SendsLiveFrames())
-        return std::chrono::milliseconds(CStreamPacing::kRepeatUnchangedMs);
+    // Until the device holds the still frame (it is on its way, or was refused),
+    // it is offered again once a refusal's rest is over.
+    if (SendsLiveFrames() && !m_liveFrames.Settled())
+        return std::chrono::milliseconds(CStreamPacing::kRestAfterFailureMs);
     return CLightTicker::kUntilNudged;
 }
 

@@ -10,6 +10,7 @@ bool CLiveFrameStream::Offer(const LiveFrame& frame, std::size_t length, DWORD n
     if (m_sendQueued) {
         m_pending = frame;
         m_pendingLength = length;
+        m_newerWaiting = true;
         return false;
     }
     if (!m_pacing.ShouldSend(frame, length, now))
@@ -26,12 +27,22 @@ void CLiveFrameStream::Forget()
     m_pacing.Forget();
 }
 
-void CLiveFrameStream::Finished(const LiveFrame& frame, std::size_t length, bool taken)
+bool CLiveFrameStream::Settled() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_sendQueued && m_pacing.HoldsFrame();
+}
+
+bool CLiveFrameStream::Finished(const LiveFrame& frame, std::size_t length, bool taken)
 {
     std::lock_guard lock(m_mutex);
     // The rest after a refused frame counts from when the refusal came back, not from the send.
-    m_pacing.Sent(frame, length, taken, TickCountMs());
-    m_sendQueued = false;
+    const DWORD now = TickCountMs();
+    m_pacing.Sent(frame, length, taken, now);
+    // Still lights offer their last frame once; if it came during a send it would be lost.
+    m_sendQueued = m_newerWaiting && m_pacing.ShouldSend(m_pending, m_pendingLength, now);
+    m_newerWaiting = false;
+    return m_sendQueued;
 }
 
 }  // namespace q31::devices

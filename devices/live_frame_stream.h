@@ -1,8 +1,8 @@
 #pragma once
-// The hand-over of live light frames from the preview, which paints them on
-// the UI thread, to the device's worker, which sends them. At most one send is
-// waiting at a time: frames that come meanwhile replace the waiting one, so a
-// device that does not answer costs the worker one pending frame and the UI
+// The hand-over of live light frames from the light thread, which computes
+// them, to the device's worker, which sends them. At most one send is waiting
+// at a time: frames that come meanwhile replace the waiting one, so a device
+// that does not answer costs the worker one pending frame and the light
 // thread nothing.
 #include "devices/live_frame.h"
 #include "devices/stream_pacing.h"
@@ -19,8 +19,10 @@ public:
     bool Offer(const LiveFrame& frame, std::size_t length, DWORD now);
     // On the worker: sends the newest frame with send(data, length) -> taken,
     // outside the lock, and notes its fate at the time the send returned.
+    // True when a newer frame came during the send and is wanted too: the
+    // caller queues another send, so other work on the worker goes between.
     template <class Send>
-    void SendNewest(Send send)
+    bool SendNewest(Send send)
     {
         LiveFrame frame;
         std::size_t length = 0;
@@ -30,20 +32,26 @@ public:
             length = m_pendingLength;
         }
         const bool taken = send(frame.data(), length);
-        Finished(frame, length, taken);
+        return Finished(frame, length, taken);
     }
+
+    // The device holds the newest frame: nothing waits to be sent and no
+    // refusal waits for its rest to end. Still lights need nothing more.
+    bool Settled() const;
 
     // The device may have lost what it took: the next frame goes out at once.
     void Forget();
 
 private:
-    void Finished(const LiveFrame& frame, std::size_t length, bool taken);
+    bool Finished(const LiveFrame& frame, std::size_t length, bool taken);
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     CStreamPacing m_pacing;
     LiveFrame m_pending{};
     std::size_t m_pendingLength = 0;
     bool m_sendQueued = false;
+    // A frame came while the queued one was being sent.
+    bool m_newerWaiting = false;
 };
 
 }  // namespace q31::devices

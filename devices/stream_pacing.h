@@ -1,10 +1,11 @@
 #pragma once
-// When a live light frame goes to the device. The preview runs every few
-// milliseconds, but the device keeps the last frame it took: an unchanged frame
-// is repeated only now and then, in case the device dropped it, and a frame the
-// device refused rests the stream for a while. Each repeat costs a round trip
-// per chunk, so an idle program repeats rarely; a device that may have lost
-// the frame (reconnected, lighting handed back) is forgotten instead.
+// When a live light frame goes to the device. A moving effect computes frames
+// every few milliseconds, but the device keeps the last frame it took: while
+// the effect runs, an unchanged frame is repeated only now and then, in case
+// the device dropped it, and a frame the device refused rests the stream for a
+// while. Each repeat costs a round trip per chunk; lights that stand still are
+// not repeated at all. A device that may have lost the frame (reconnected,
+// lighting handed back) is forgotten instead.
 #include "devices/live_frame.h"
 #include "platform/win_types.h"
 
@@ -22,6 +23,8 @@ public:
     void Sent(const LiveFrame& frame, std::size_t length, bool taken, DWORD now);
     // The device holds no frame of ours: the next one goes out at once.
     void Forget();
+    // The device took the last frame sent, so it holds one of ours.
+    bool HoldsFrame() const { return m_haveTaken; }
 
 private:
     LiveFrame m_lastTaken{};

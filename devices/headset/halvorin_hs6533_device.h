@@ -7,7 +7,6 @@
 #include "audio/headset_sound.h"
 #include "devices/halvorin_usb_device.h"
 #include "devices/headset/headset_effect_steps.h"
-#include "devices/live_frame_stream.h"
 #include "devices/mousepad/pad_settings_record.h"
 #include "profiles/headset_profile_data.h"
 
@@ -117,5 +116,4 @@ private:
     std::mutex m_headsetEffectLock;
     q31::devices::PadWaveState m_wave;
     q31::devices::CKeyLights m_waveLights;
-    q31::devices::CLiveFrameStream m_ledFrames;
 };

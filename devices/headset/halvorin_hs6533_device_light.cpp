@@ -38,16 +38,12 @@ void CHalvorinHS6533Device::SendLiveFrame()
 {
     if (!SendsLiveFrames())
         return;
-    const LiveFrame frame = HeadsetLedFrame(m_lightRecords);
-    if (!m_ledFrames.Offer(frame, FrameLength(int(m_lightRecords.Size())), TickCountMs()))
-        return;
     // The twelve reports of a frame are one job; a newer frame replaces one still waiting.
-    SendOnDevice([this](const CStopEvent&) {
-        m_ledFrames.SendNewest([this](const std::uint8_t* scaled, std::size_t length) {
-            SendLedReports(scaled, length);
-            return true;
-        });
-    });
+    OfferFrame(HeadsetLedFrame(m_lightRecords), FrameLength(int(m_lightRecords.Size())),
+               [this](const std::uint8_t* scaled, std::size_t length) {
+                   SendLedReports(scaled, length);
+                   return true;
+               });
 }
 
 void CHalvorinHS6533Device::SendLedReports(const std::uint8_t* scaled, std::size_t length)

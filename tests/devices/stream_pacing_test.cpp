@@ -85,6 +85,39 @@ TEST(LiveFrameStreamTest, TheRestAfterARefusedFrameCountsFromWhenTheRefusalCameB
     EXPECT_TRUE(stream.Offer(FrameWith(2), 45, TickCountMs()));
 }
 
+TEST(LiveFrameStreamTest, AFrameThatCameDuringASendIsSentNextAndOnlyThenIsTheStreamSettled)
+{
+    CLiveFrameStream stream;
+    EXPECT_FALSE(stream.Settled());  // the device holds nothing of ours yet
+    ASSERT_TRUE(stream.Offer(FrameWith(1), 45, TickCountMs()));
+    std::vector<std::uint8_t> sent;
+    const auto send = [&](const std::uint8_t* data, std::size_t length) {
+        sent.push_back(data[0]);
+        // Still lights offer their last frame once, while the first is on its way.
+        if (sent.size() == 1) {
+            EXPECT_FALSE(stream.Offer(FrameWith(2), length, TickCountMs()));
+        }
+        return true;
+    };
+    EXPECT_TRUE(stream.SendNewest(send));
+    EXPECT_FALSE(stream.Settled());
+    EXPECT_FALSE(stream.SendNewest(send));
+    EXPECT_EQ(sent, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_TRUE(stream.Settled());
+    // The same frame again during a send is no reason for another.
+    ASSERT_TRUE(stream.Offer(FrameWith(3), 45, TickCountMs()));
+    EXPECT_FALSE(stream.SendNewest([&](const std::uint8_t*, std::size_t length) {
+        EXPECT_FALSE(stream.Offer(FrameWith(3), length, TickCountMs()));
+        return true;
+    }));
+    // A refused frame leaves the stream unsettled until a later one is taken.
+    ASSERT_TRUE(stream.Offer(FrameWith(4), 45, TickCountMs()));
+    EXPECT_FALSE(stream.SendNewest([](const std::uint8_t*, std::size_t) { return false; }));
+    EXPECT_FALSE(stream.Settled());
+    stream.Forget();
+    EXPECT_FALSE(stream.Settled());
+}
+
 TEST(LightRecordsTest, ChangedSinceSeesEveryChangeAndEveryNewSizeOnce)
 {
     CLightRecords records;
