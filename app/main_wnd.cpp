@@ -45,6 +45,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -96,11 +97,6 @@ private:
 constexpr std::array kKeyboardAndMouse = {kKindKeyboard, kKindMouse};
 // The devices whose lights this program drives.
 constexpr std::array kLitKinds = {kKindKeyboard, kKindMouse, kKindMousePad};
-
-bool IsKeyboardOrMouse(int kind)
-{
-    return std::ranges::find(kKeyboardAndMouse, kind) != kKeyboardAndMouse.end();
-}
 
 // Asleep, discovery is still heard, so a device that came or went meanwhile is
 // not lost; and the tray, so a wake-up that went unseen never leaves a program
@@ -199,6 +195,11 @@ bool CMainWnd::CreateMainWindow()
     return true;
 }
 
+bool CMainWnd::IsKeyboardOrMouse(int kind)
+{
+    return std::ranges::find(kKeyboardAndMouse, kind) != kKeyboardAndMouse.end();
+}
+
 void CMainWnd::InitWindow()
 {
     OutputDebugText(QStringLiteral("InitWindow"));
@@ -214,9 +215,14 @@ void CMainWnd::InitWindow()
     m_skinBackground.ApplyStoredChoice();
     m_activityWatch = std::make_unique<CEventWatch>(
         std::initializer_list<QEvent::Type>{QEvent::WindowActivate, QEvent::WindowDeactivate, QEvent::Enter,
-                                            QEvent::Leave},
+                                            QEvent::Leave, QEvent::Show},
         [this](QEvent::Type type) {
         switch (type) {
+        case QEvent::Show:
+            // Not the show that starts the window: it hides again at once.
+            if (m_initialised)
+                CreateUnpluggedAfterFirstPaint();
+            break;
         case QEvent::WindowActivate:
             OnActivity(true, m_hover);
             break;
@@ -253,15 +259,6 @@ void CMainWnd::OnWindowInit()
         return;
     q31::bus::BroadcastBusMessage(g_msgLightOwner, 1, 1);
     ApplyLanguage(q31::app::LanguageIndexFor(q31::app::ReadLanguageConfig(), q31::ReadLanguageSetting()));
-    // The mouse and the keyboard exist before they are first plugged in.
-    for (const DeviceOptionRow& option : kDeviceOptionTable) {
-        if (!IsKeyboardOrMouse(option.kindIndex))
-            continue;
-        const int entry = FindCommandEntry(option.vendorId, option.productId, option.type, kChannelCommand);
-        if (entry >= 0)
-            CreateDevice(entry);
-    }
-    q31::app::StartupMark("keyboard and mouse pages");
     UpdateNoDevicePanel();
     GetHWND()->hide();
     StartDiscovery();
@@ -270,6 +267,37 @@ void CMainWnd::OnWindowInit()
     m_audioLighting->Start();
     SetTimer(kTimerDpiSetup, kDpiSetupDelayMs);
     m_initialised = true;
+}
+
+void CMainWnd::CreateUnpluggedKeyboardAndMouse()
+{
+    if (std::exchange(m_unpluggedCreated, true) || m_closing)
+        return;
+    m_firstExposeWatch.reset();
+    // The mouse and the keyboard exist before they are first plugged in.
+    for (const DeviceOptionRow& option : kDeviceOptionTable) {
+        if (!IsKeyboardOrMouse(option.kindIndex))
+            continue;
+        const int entry = FindCommandEntry(option.vendorId, option.productId, option.type, kChannelCommand);
+        if (entry >= 0 && !FindDeviceByIdentity(kHidInterfaceTable[entry]))
+            CreateDevice(entry);
+    }
+    q31::app::StartupMark("keyboard and mouse pages");
+}
+
+void CMainWnd::CreateUnpluggedAfterFirstPaint()
+{
+    QWindow* window = GetHWND()->windowHandle();
+    if (m_unpluggedCreated || m_firstExposeWatch || !window)
+        return;
+    // Their pages take longer to build than the window takes to show: the
+    // window paints first. A device that arrives meanwhile builds its own page.
+    const auto createLater = [this] {
+        QTimer::singleShot(0, m_alive.get(), [this] { CreateUnpluggedKeyboardAndMouse(); });
+    };
+    m_firstExposeWatch = std::make_unique<CEventWatch>(std::initializer_list<QEvent::Type>{QEvent::Expose},
+                                                       [createLater](QEvent::Type) { createLater(); });
+    window->installEventFilter(m_firstExposeWatch.get());
 }
 
 void CMainWnd::StartDiscovery()
@@ -308,6 +336,7 @@ void CMainWnd::OnFinalMessage()
     // flow: nothing may lay it out or restyle it again.
     m_selectorWatch.reset();
     m_activityWatch.reset();
+    m_firstExposeWatch.reset();
     StopWorkers();
     m_trayIcon.DeleteTrayIcon();
     QCoreApplication::quit();

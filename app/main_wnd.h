@@ -98,6 +98,10 @@ private:
     // Start-up and shutdown.
     void OnWindowInit();
     void StartDiscovery();
+    // The keyboard and mouse pages of devices not yet plugged in, built once
+    // the window has first been painted.
+    void CreateUnpluggedAfterFirstPaint();
+    void CreateUnpluggedKeyboardAndMouse();
     void StopWorkers();
     void HideToTray();
     void OnTrayMessage(LPARAM mouseMessage);
@@ -130,6 +134,9 @@ private:
     void OnDeviceArrival(int slot);
     void OnDeviceRemoval(int slot);
     CHalvorinUSBDevice* CreateDevice(int catalogueIndex);
+    // Where the selector entry of the device option table's row goes.
+    std::size_t SelectorPosition(int row) const;
+    static bool IsKeyboardOrMouse(int kind);
     void AttachCommandSlot(int slot);
     // The slot's cable or receiver partner is present too.
     bool PartnerIsConnected(int slot) const;
@@ -177,6 +184,8 @@ private:
     bool m_awake = true;
     std::unique_ptr<QObject> m_activityWatch;
     std::unique_ptr<QObject> m_selectorWatch;
+    std::unique_ptr<QObject> m_firstExposeWatch;
+    bool m_unpluggedCreated = false;
     // Showing the arrows resizes the title bar, which asks again.
     bool m_updatingArrows = false;
 

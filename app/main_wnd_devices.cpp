@@ -221,8 +221,9 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     m_sdkServer->AddDevice(*device);
     m_audioLighting->WatchDevice(*device);
 
+    const auto position = m_entries.begin() + std::ptrdiff_t(SelectorPosition(row));
     if (auto* layout = qobject_cast<CContainerUI*>(m_selectLayout))
-        layout->Add(entry);
+        layout->AddBefore(entry, position == m_entries.end() ? nullptr : *position);
     entry->SetEntryVisible(false);
     entry->SetMainWindow(this);
     entry->SetHeaderName(QString::fromLatin1(option.headerControl));
@@ -233,12 +234,28 @@ CHalvorinUSBDevice* CMainWnd::CreateDevice(int catalogueIndex)
     entry->SetDevice(device);
     entry->SetSelectPanel(device->GetSelectPanel());
     device->SetSelectorEntry(entry);
-    m_entries.push_back(entry);
+    m_entries.insert(position, entry);
     // The new controls take the window's DPI and fonts; restyling the whole
     // window again would cost more than building the page.
     for (QWidget* added : {power, static_cast<QWidget*>(device), static_cast<QWidget*>(entry)})
         m_pm.ApplyLookTo(added);
     return device;
+}
+
+std::size_t CMainWnd::SelectorPosition(int row) const
+{
+    // The keyboard and mouse lead in the table's order, as they did when made
+    // before anything was plugged in; other devices follow as they come.
+    if (!IsKeyboardOrMouse(kDeviceOptionTable[row].kindIndex))
+        return m_entries.size();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        CHalvorinUSBDevice* device = m_entries[i]->GetDevice();
+        const HidInterfaceEntry& identity = device->GetIdentity();
+        if (!IsKeyboardOrMouse(device->GetKindIndex()) ||
+            FindOptionRow(identity.vendorId, identity.productId, identity.type, 0) > row)
+            return i;
+    }
+    return m_entries.size();
 }
 
 bool CMainWnd::PartnerIsConnected(int slot) const

@@ -32,6 +32,17 @@ void CContainerUI::Add(QWidget* control)
     layout()->addWidget(control);
 }
 
+void CContainerUI::AddBefore(QWidget* control, QWidget* before)
+{
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    const int index = box && before ? box->indexOf(before) : -1;
+    if (index < 0) {
+        Add(control);
+        return;
+    }
+    box->insertWidget(index, control);
+}
+
 QLayout* CContainerUI::MakeLayout()
 {
     auto* layout = new QVBoxLayout;

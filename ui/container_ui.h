@@ -17,6 +17,8 @@ public:
     virtual bool SetAttribute(const QString& name, const QString& value);
     // Appends a child to the container's layout.
     void Add(QWidget* control);
+    // Puts a child in front of one already there (appends when before is not a child).
+    void AddBefore(QWidget* control, QWidget* before);
 
     void SetBkColor(DWORD colour);
     DWORD GetBkColor() const { return m_look.GetBkColor(); }

@@ -217,7 +217,8 @@ bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier)
 
 void CPaintManagerUI::SetDPI(int dpi)
 {
-    if (dpi <= 0)
+    // Restyling a whole window takes long: only a new DPI is worth it.
+    if (dpi <= 0 || dpi == m_dpi)
         return;
     m_dpi = dpi;
     ApplyLook();

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
@@ -85,12 +86,17 @@ protected:
         }
     }
 
-    // The window, once the first scan has shown it.
+    // The window, once the first scan has shown it and the keyboard and mouse exist.
     CMainWnd& OpenWindow()
     {
         m_window = std::make_unique<CMainWnd>();
         EXPECT_TRUE(m_window->CreateMainWindow());
-        EXPECT_TRUE(QTest::qWaitFor([this] { return m_window->GetHWND()->isVisible(); }, kSettleMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                return m_window->GetHWND()->isVisible() && m_window->DeviceOfKind(kKindKeyboard) &&
+                       m_window->DeviceOfKind(kKindMouse);
+            },
+            kSettleMs));
         return *m_window;
     }
 
@@ -124,7 +130,7 @@ TEST_F(MainWindowTest, WithoutDevicesItShowsTheNoDevicePanelOnTabZero)
     EXPECT_TRUE(Control("No_device_Link")->isVisible());
     EXPECT_EQ(Control<CTabLayoutUI>("device_switch")->GetCurSel(), 0);
     EXPECT_EQ(Control<CTabLayoutUI>("device_power_switch")->GetCurSel(), 0);
-    // The keyboard and the mouse exist from the start, hidden.
+    // The keyboard and the mouse exist once the window is up, hidden.
     ASSERT_EQ(window.SelectorEntries().size(), 2u);
     for (CDeviceOptionUI* entry : window.SelectorEntries())
         EXPECT_FALSE(entry->IsEntryVisible());
@@ -444,7 +450,7 @@ TEST_F(MainWindowTest, DeviceQueryAnswersZovuDoraWithTheDeviceTable)
     EXPECT_EQ(words[17], 0u);
 }
 
-TEST_F(MainWindowTest, KeyboardAndMouseExistFromTheStartUnderTheirKinds)
+TEST_F(MainWindowTest, KeyboardAndMouseExistOnceTheWindowIsUpUnderTheirKinds)
 {
     CMainWnd& window = OpenWindow();
     ASSERT_TRUE(window.DeviceOfKind(kKindMouse));
@@ -457,6 +463,27 @@ TEST_F(MainWindowTest, KeyboardAndMouseExistFromTheStartUnderTheirKinds)
     ASSERT_EQ(window.SelectorEntries().size(), 2u);
     EXPECT_EQ(window.SelectorEntries()[0]->GetDevice(), window.DeviceOfKind(kKindMouse));
     EXPECT_EQ(window.SelectorEntries()[1]->GetDevice(), window.DeviceOfKind(kKindKeyboard));
+}
+
+TEST_F(MainWindowTest, AKeyboardThatCameFirstKeepsItsPlaceAfterTheMouseAndNoPageIsMadeTwice)
+{
+    ASSERT_TRUE(m_hub->Plug("keyboard", Route::Cable).empty());
+    ASSERT_TRUE(m_hub->Plug("mousepad", Route::Cable).empty());
+    CMainWnd& window = OpenWindow();
+    ASSERT_TRUE(WaitFor([&window] { return window.SelectorEntries().size() == 3u; }));
+    QTest::qWait(200);
+    const std::vector<CDeviceOptionUI*>& entries = window.SelectorEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]->GetDevice(), window.DeviceOfKind(kKindMouse));
+    EXPECT_EQ(entries[1]->GetDevice(), window.DeviceOfKind(kKindKeyboard));
+    EXPECT_EQ(entries[2]->GetDevice(), window.DeviceOfKind(kKindMousePad));
+    EXPECT_TRUE(entries[1]->IsEntryVisible());
+    EXPECT_FALSE(entries[0]->IsEntryVisible());
+    // The selector's layout shows them in the same order.
+    auto* layout = window.GetPaintManager().FindControl(QStringLiteral("device_select_layout"))->layout();
+    ASSERT_TRUE(layout);
+    EXPECT_LT(layout->indexOf(entries[0]), layout->indexOf(entries[1]));
+    EXPECT_LT(layout->indexOf(entries[1]), layout->indexOf(entries[2]));
 }
 
 TEST_F(MainWindowTest, AnOwnerJoiningFromOutsideGetsOnlyTheNotificationsOfItsControls)

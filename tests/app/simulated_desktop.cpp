@@ -51,7 +51,9 @@ std::unique_ptr<CMainWnd> OpenWindowShowing(q31::sim::SimHub& hub, const std::ve
     const bool allShown = QTest::qWaitFor(
         [&] {
             const std::vector<CDeviceOptionUI*>& entries = window->SelectorEntries();
-            return entries.size() == devices.size() &&
+            // The keyboard and mouse are made once the window is up, plugged in or not.
+            return window->DeviceOfKind(kKindKeyboard) && window->DeviceOfKind(kKindMouse) &&
+                   entries.size() == devices.size() &&
                    std::all_of(entries.begin(), entries.end(), [](const CDeviceOptionUI* entry) { return entry->IsEntryVisible(); });
         },
         kShowTimeoutMs);
