@@ -126,6 +126,7 @@ void CHalvorinUSBDevice::PostResult(std::function<void()> call)
 
 void CHalvorinUSBDevice::PostWrite(std::string key, std::function<int(CDeviceLink&)> write)
 {
+    ++m_changesQueued;
     RunOnDevice(
         [this, write = std::move(write)](const CStopEvent&) {
             const bool written = write(m_commandLink) == q31::kResultSuccess;
@@ -182,6 +183,8 @@ void CHalvorinUSBDevice::CancelDeviceWork(const QString& why)
 
 bool CHalvorinUSBDevice::StopDeviceWork(const QString& why, int waitMs)
 {
+    // Whatever comes next on this page knows nothing of the device until it is read again.
+    m_pageReadOnce = false;
     return m_worker.Stop(why, waitMs);
 }
 
@@ -235,6 +238,7 @@ void CHalvorinUSBDevice::BeginPageRead()
 void CHalvorinUSBDevice::EndPageRead()
 {
     if (m_pageReads > 0 && --m_pageReads == 0) {
+        m_pageReadOnce = true;
         UpdateWriteControls();
         emit PageReadsEnded();
     }
@@ -244,7 +248,7 @@ void CHalvorinUSBDevice::UpdateWriteControls()
 {
     for (const char* area : kWriteAreas) {
         if (auto* control = findChild<QWidget*>(QLatin1String(area)))
-            control->setEnabled(m_pageReads == 0);
+            control->setEnabled(m_pageReads == 0 || m_pageReadOnce);
     }
 }
 

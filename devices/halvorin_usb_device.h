@@ -187,17 +187,38 @@ public:
             },
             std::move(key));
     }
-    // A read the page waits for: until done has run, the page shows what it
-    // last knew and its controls that would write are disabled.
+    // As AskDevice, for a job that changes what the device holds: a page read
+    // queued before it is asked again once it is done.
+    template <class Result>
+    void ChangeDevice(std::function<Result(const CStopEvent&)> change, std::function<void(Result)> done,
+                      std::string key = {})
+    {
+        ++m_changesQueued;
+        AskDevice<Result>(std::move(change), std::move(done), std::move(key));
+    }
+    // A read whose result the page takes. Until the first one since the device
+    // came has ended, the page shows what it last knew and its controls that
+    // would write are disabled; later reads leave them to the user, so a click
+    // is never lost to a read. A read that a change was queued behind would
+    // show the page older than the user left it: it is asked again, behind the change.
     template <class Result>
     void ReadForPage(std::function<Result(const CStopEvent&)> read, std::function<void(Result)> done,
-                     std::string key = {})
+                     std::string key = {}, int askedAgain = 0)
     {
         auto ticket = std::make_shared<CPageReadTicket>(*this);
-        AskDevice<Result>(std::move(read), [ticket, done = std::move(done)](Result result) {
-            ticket->End();
-            done(result);
-        }, std::move(key));
+        const std::uint64_t changesBefore = m_changesQueued;
+        AskDevice<Result>(
+            read,
+            [this, ticket, changesBefore, read, done, key, askedAgain](Result result) {
+                if (m_changesQueued != changesBefore && askedAgain < kReadsAskedAgain) {
+                    ReadForPage<Result>(read, done, key, askedAgain + 1);
+                    ticket->End();
+                    return;
+                }
+                ticket->End();
+                done(result);
+            },
+            key);
     }
     // A write built on what was read from the device (known: a layout read, on
     // the UI thread). On the worker, a read not yet known is made first; one
@@ -208,7 +229,7 @@ public:
                        std::function<void(const Read&)> take)
     {
         using Outcome = std::pair<q31::devices::ProfileWriteResult, Read>;
-        AskDevice<Outcome>(
+        ChangeDevice<Outcome>(
             [this, read = known, write = std::move(write)](const CStopEvent&) mutable {
                 q31::devices::ProfileWriteResult written = write(m_commandLink, read);
                 return Outcome{std::move(written), std::move(read)};
@@ -539,6 +560,12 @@ private:
     std::atomic<bool> m_pageWatched{false};
     std::atomic<bool> m_paintQueued{false};
     int m_pageReads = 0;
+    // A page read has ended since the device came: its state is known.
+    bool m_pageReadOnce = false;
+    // Jobs queued that change what the device holds, on the UI thread.
+    std::uint64_t m_changesQueued = 0;
+    // A user who keeps changing the page gets what was read after that many.
+    static constexpr int kReadsAskedAgain = 3;
     // The last save of the profile document failed.
     bool m_unsaved = false;
     std::atomic<UINT> m_syncDelayMs{500};

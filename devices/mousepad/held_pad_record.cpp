@@ -6,7 +6,7 @@ void WriteHeldPadRecord(CHalvorinUSBDevice& device, PadRecord& state, bool& ownB
                         const std::vector<std::uint8_t>& modeCodes, int page)
 {
     CDeviceLink& link = device.CommandLink();
-    device.AskDevice<PadSettingsWrite>(
+    device.ChangeDevice<PadSettingsWrite>(
         [&link, state, known = ownBytesKnown, modeCodes, page](const CStopEvent&) {
             return link.IsOpen() ? WritePadSettings(link, state, known, modeCodes, page) : PadSettingsWrite{};
         },

@@ -162,17 +162,54 @@ TEST_F(DeviceWorkTest, PageReadsDroppedUnrunGiveTheControlsBack)
     ASSERT_TRUE(QTest::qWaitFor([&] { return profileArea->isEnabled(); }, 5000));
     EXPECT_EQ(answers, (std::vector<int>{2, 3}));
 
-    // Cancelled reads never answer, and the page is given back all the same.
+    // Cancelled reads never answer, and they end all the same.
     release = false;
     answers.clear();
     holdTheWorker();
     read(4, "settings read");
     read(5, "layout");
-    EXPECT_FALSE(profileArea->isEnabled());
+    EXPECT_TRUE(page->IsPageReadPending());
     page->CancelDeviceWork(QStringLiteral("reached another way"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return profileArea->isEnabled(); }, 5000));
-    EXPECT_FALSE(page->IsPageReadPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsPageReadPending(); }, 5000));
     EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(DeviceWorkTest, LaterReadsLeaveTheControlsToTheUserAndOneAChangeWentBehindIsAskedAgain)
+{
+    QWidget* profileArea = page->findChild<QWidget*>(QStringLiteral("profile_area"));
+    std::atomic<int> held{1};
+    std::vector<int> answers;
+    const auto read = [&] {
+        page->ReadForPage<int>([&held](const CStopEvent&) { return held.load(); },
+                               [&answers](int result) { answers.push_back(result); }, "settings read");
+    };
+    read();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsPageReadPending(); }, 5000));
+    ASSERT_EQ(answers, (std::vector<int>{1}));
+
+    // The device asks to be read again while the user changes something: the
+    // click reaches the page, and the read that ran before the change is not shown.
+    std::atomic<bool> release{false};
+    page->RunOnDevice([&release](const CStopEvent& cancel) {
+        while (!release && !cancel.Wait(1))
+            continue;
+    });
+    answers.clear();
+    read();
+    EXPECT_TRUE(profileArea->isEnabled());
+    page->PostWrite("settings", [&held](CDeviceLink&) {
+        held = 2;
+        return q31::kResultSuccess;
+    });
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsPageReadPending() && !answers.empty(); }, 5000));
+    EXPECT_EQ(answers, (std::vector<int>{2}));
+    EXPECT_TRUE(profileArea->isEnabled());
+
+    // Unplugged and back, the page knows nothing until the first read has ended.
+    page->StopDeviceWork(QStringLiteral("unplugged"));
+    read();
+    EXPECT_FALSE(profileArea->isEnabled());
 }
 
 TEST_F(DeviceWorkTest, AReadAnsweredAsTheProgramEndsLetsItEnd)

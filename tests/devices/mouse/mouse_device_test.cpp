@@ -350,8 +350,10 @@ TEST_P(MouseDeviceTest, AProfileThatCannotBeSavedSaysSoEvenWhenTheMouseTookTheCh
     EXPECT_EQ(HighHalf(onDisk.ReadMouseSystem()[2]), 4);
 }
 
-TEST_P(MouseDeviceTest, TheDpiAndPointerAreasWaitForThePageRead)
+TEST_P(MouseDeviceTest, TheDpiAndPointerAreasWaitForTheFirstPageReadOnly)
 {
+    // As after an unplug: nothing is known of the mouse until it is read.
+    page->StopDeviceWork(QStringLiteral("unplugged"));
     page->ReadDeviceLayout();
     // The read's answer arrives through the event loop: until then nothing on these areas writes.
     for (const char* area : {"dpi_area", "pointer_area"})
@@ -359,6 +361,11 @@ TEST_P(MouseDeviceTest, TheDpiAndPointerAreasWaitForThePageRead)
     ASSERT_TRUE(WaitForResults());
     for (const char* area : {"dpi_area", "pointer_area"})
         EXPECT_TRUE(Find<QWidget>(QString::fromLatin1(area))->isEnabled()) << area;
+    // Read again when the mouse asks, the page stays the user's meanwhile.
+    page->ReadDeviceLayout();
+    for (const char* area : {"dpi_area", "pointer_area"})
+        EXPECT_TRUE(Find<QWidget>(QString::fromLatin1(area))->isEnabled()) << area;
+    ASSERT_TRUE(WaitForResults());
 }
 
 TEST_P(MouseDeviceTest, AProfileWithFewerStagesShowsAndWritesZerosForTheOthers)
