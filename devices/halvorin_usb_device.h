@@ -246,6 +246,8 @@ public:
     // the next write that succeeds clears the line.
     void PostWrite(std::string key, std::function<int(CDeviceLink&)> write);
     bool IsPageReadPending() const { return m_pageReads > 0; }
+    // A page read has ended since the device came: its controls are the user's.
+    bool IsPageKnown() const { return m_pageReadOnce; }
     // The line under the profile bar after a write: shown on a failure, hidden on a success.
     void ShowWriteResult(bool written);
     // The line says which read a write was refused for, and that it is tried again.

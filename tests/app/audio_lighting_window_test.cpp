@@ -83,9 +83,11 @@ protected:
             *m_hub, {{"keyboard", q31::sim::Route::Cable}, {"mouse", q31::sim::Route::Cable}}, &error);
         EXPECT_TRUE(m_window) << error.toStdString();
         auto* keyboard = m_window ? qobject_cast<CHalvorinKeyboardDevice*>(m_window->DeviceOfKind(kKindKeyboard)) : nullptr;
-        // Once it is activated: its profile loaded and its settings read.
+        // Once it is activated: its profile loaded and its settings read, so
+        // that its controls are no longer greyed.
         EXPECT_TRUE(keyboard && QTest::qWaitFor([&] {
-            return !keyboard->Profile().GetDocumentPath().isEmpty() && keyboard->IsDeviceWorkIdle();
+            return !keyboard->Profile().GetDocumentPath().isEmpty() && keyboard->IsPageKnown() &&
+                   !keyboard->IsPageReadPending() && keyboard->IsDeviceWorkIdle();
         }, kWaitMs));
         return keyboard;
     }
