@@ -170,7 +170,10 @@ void CDeviceOptionUI::OnLightsMoved()
 
 void CDeviceOptionUI::PaintPreview()
 {
-    if (!m_device || !m_device->CommandLink().IsOpen())
+    if (!m_device)
+        return;
+    m_device->LightsTaken();
+    if (!m_device->CommandLink().IsOpen())
         return;
     m_device->PaintLightButtons();
     m_previewPainted.start();

@@ -91,6 +91,9 @@ public:
     void PaintLedPreview();
     // On the UI thread: the light buttons take the records' colours.
     virtual void PaintLightButtons();
+    // On the UI thread, as a paint that LightsMoved asked for begins: what
+    // moves after this asks for the next one.
+    void LightsTaken() { m_paintQueued = false; }
     // From any thread: the records as the device's live frame, when it takes
     // one from the program; an unchanged frame goes out only now and then.
     virtual void SendLiveFrame();
@@ -339,7 +342,8 @@ signals:
     void PageReadsEnded();
     // Another light effect is set.
     void LightEffectChanged();
-    // The lights moved while the page is watched, or it came into view: time to paint.
+    // The lights moved while the page is watched, or it came into view: time
+    // to paint. Sent again only after LightsTaken.
     void LightsMoved();
 
 protected:
@@ -560,6 +564,7 @@ private:
     std::vector<std::uint32_t> m_publishedRecords;
     bool m_pageShown = false;
     std::atomic<bool> m_pageWatched{false};
+    // LightsMoved was sent and the paint that takes the records has not begun.
     std::atomic<bool> m_paintQueued{false};
     int m_pageReads = 0;
     // A page read has ended since the device came: its state is known.

@@ -99,12 +99,10 @@ void CHalvorinUSBDevice::PublishLights()
 {
     const bool moved = m_lightRecords.ChangedSince(m_publishedRecords);
     SendLiveFrame();
+    // One call waits for the paint at a time: the paint takes the newest records.
     if (!moved || !m_pageWatched || m_paintQueued.exchange(true))
         return;
-    PostResult([this] {
-        m_paintQueued = false;
-        emit LightsMoved();
-    });
+    PostResult([this] { emit LightsMoved(); });
 }
 
 bool CHalvorinUSBDevice::LightsStandStill()
@@ -154,6 +152,7 @@ void CHalvorinUSBDevice::UpdatePageWatched()
         return;
     // What moved while nobody looked is painted at once; a device whose
     // lights rested unseen computes them again.
+    m_paintQueued = true;
     emit LightsMoved();
     WakeLights();
 }

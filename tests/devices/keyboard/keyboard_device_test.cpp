@@ -644,6 +644,14 @@ TEST_F(KeyboardLightTest, AHiddenPageIsNotPaintedAndIsPaintedAgainWhenShown)
     Activate();
     SetMode(devices::kKeyboardModeSpectrum);
     QSignalSpy paints(page, &CHalvorinUSBDevice::LightsMoved);
+    page->LightsTaken();
+    // Until a paint takes the lights, one call waits and no other is sent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.size() >= 1; }, 3000));
+    QTest::qWait(200);
+    EXPECT_EQ(paints.size(), 1);
+    // Taken at once, as the selector entry does when it paints.
+    QObject::connect(page, &CHalvorinUSBDevice::LightsMoved, page, [this] { page->LightsTaken(); });
+    page->LightsTaken();
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.size() >= 3; }, 3000));
 
     builder.host->hide();
