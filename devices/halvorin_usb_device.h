@@ -42,7 +42,6 @@
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <chrono>
 #include <cstdint>
 #include <functional>
