@@ -2,6 +2,7 @@
 
 #include "app/profile_owner.h"
 #include "devices/halvorin_usb_device.h"
+#include "devices/keyboard/keyboard_light_modes.h"
 #include "lighting/light_control_ui.h"
 #include "lighting/recorder_contract.h"
 #include "platform/debug_log.h"
@@ -17,8 +18,6 @@
 namespace q31::app {
 namespace {
 
-constexpr int kMusicEffect = 29;
-constexpr int kLevelColourEffect = 30;
 constexpr int kWatchStopMs = 1000;
 
 }  // namespace
@@ -32,8 +31,8 @@ QString RecorderProgram()
 
 bool ShowsMusicEffect(CHalvorinUSBDevice& device)
 {
-    const int effect = device.GetLightSettingsBytes()[0];
-    return device.GetKindIndex() == kKindKeyboard && (effect == kMusicEffect || effect == kLevelColourEffect);
+    return device.GetKindIndex() == kKindKeyboard &&
+           q31::devices::IsStreamedKeyboardMode(device.GetLightSettingsBytes()[0]);
 }
 
 CAudioLightingOwner::CAudioLightingOwner(AudioLightingHooks hooks)

@@ -9,6 +9,7 @@
 #include "devices/effect_steps.h"
 #include "devices/halvorin_usb_device.h"
 #include "devices/keyboard/halvorin_keyboard_device.h"
+#include "devices/keyboard/keyboard_light_modes.h"
 #include "devices/keyboard/keyboard_profile_write.h"
 #include "macros/macro_control_ui.h"
 #include "platform/debug_log.h"
@@ -225,9 +226,8 @@ void SaveKeyboardMusic(CMainWnd& window, const QString& folder, CHalvorinUSBDevi
         then();
         return;
     }
-    constexpr std::uint8_t kMusicEffect = 29;
     LightSettings light = keyboard->GetLightSettingsBytes();
-    light[devices::kSettingEffect] = kMusicEffect;
+    light[devices::kSettingEffect] = devices::kKeyboardModeAudio;
     StoreAndSendLight(*keyboard, light);
     keyboard->RefreshPage();
     QTimer::singleShot(kSettleMs, window.GetHWND(), [&window, folder, keyboard, then] {
