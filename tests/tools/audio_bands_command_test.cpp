@@ -1,9 +1,9 @@
 // q31ctl audio-bands, as a script runs it on recorded spectrum frames.
+#include "tests/common/program_run.h"
 #include "tests/common/sanitizer_limits.h"
 #include "tests/common/temp_folder.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -12,19 +12,9 @@
 
 namespace {
 
-struct CtlRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CtlRun Ctl(const QStringList& arguments)
+q31::test::ProgramRun Ctl(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(Q31CTL_PROGRAM), arguments);
-    EXPECT_TRUE(process.waitForFinished(30000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return q31::test::RunProgram(QStringLiteral(Q31CTL_PROGRAM), arguments);
 }
 
 QString FrameFile(const q31::test::TempFolder& folder, const QString& name, const std::vector<qint32>& values)
@@ -52,7 +42,7 @@ TEST(AudioBandsCommand, PrintsTheBandsAfterEveryThirdFrame)
     const QString b = FrameFile(folder, "b.bin", {400, 400});
     std::vector<qint32> longer(700, 400);
     const QString c = FrameFile(folder, "c.bin", longer);
-    const CtlRun run = Ctl({"audio-bands", a, b, c, a});
+    const q31::test::ProgramRun run = Ctl({"audio-bands", a, b, c, a});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
@@ -68,7 +58,7 @@ TEST(AudioBandsCommand, PrintsTheBandsAfterEveryThirdFrame)
 TEST(AudioBandsCommand, AFileThatCannotBeReadFailsInOneLine)
 {
     Q31_SKIP_WHEN_CHILDREN_CONFUSE_THE_THREAD_CHECKER();
-    const CtlRun missing = Ctl({"audio-bands", "/nonexistent/frame.bin"});
+    const q31::test::ProgramRun missing = Ctl({"audio-bands", "/nonexistent/frame.bin"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, QString());
     EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1);

@@ -1,9 +1,9 @@
 #include "platform/registered_message.h"
 #include "tests/common/bus_peer_process.h"
+#include "tests/common/program_run.h"
 #include "tests/common/temp_folder.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -11,20 +11,12 @@ using q31::test::BusPeerProcess;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs q31-msg while keeping this process's event loop free for the peer.
-Outcome RunQ31Msg(const QStringList& arguments)
+q31::test::ProgramRun RunQ31Msg(const QStringList& arguments)
 {
-    QProcess program;
-    program.start(QStringLiteral(Q31_MSG_PROGRAM), arguments);
-    program.waitForFinished(10000);
-    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(program.readAllStandardError())};
+    q31::test::ProgramRun run = q31::test::RunProgram(QStringLiteral(Q31_MSG_PROGRAM), arguments, 10000);
+    run.out = run.out.trimmed();
+    return run;
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ TEST(Q31Msg, BadArgumentsExitWithTwoAndSendNothing)
     for (const QStringList& arguments :
          {QStringList{}, QStringList{"--to"}, QStringList{"Name", "notanumber"}, QStringList{"A", "1", "2", "3"},
           QStringList{"--copydata", "1", "/nonexistent"}, QStringList{"--bogus", "x"}}) {
-        const Outcome outcome = RunQ31Msg(arguments);
+        const q31::test::ProgramRun outcome = RunQ31Msg(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(outcome.err.contains("usage:"));
     }
@@ -55,7 +47,7 @@ TEST(Q31Msg, BroadcastsSendsAndCopiesToARunningWindow)
     EXPECT_EQ(RunQ31Msg({"Q-31", "0", "1"}).exitCode, 0);
     EXPECT_EQ(peer.NextLine(), QStringLiteral("msg %1 0 1").arg(instance));
 
-    const Outcome sent = RunQ31Msg({"--to", "MainWnd", "--title", "Q-31", "q-31", "0x10", "-3"});
+    const q31::test::ProgramRun sent = RunQ31Msg({"--to", "MainWnd", "--title", "Q-31", "q-31", "0x10", "-3"});
     EXPECT_EQ(sent.exitCode, 0);
     EXPECT_EQ(sent.out, "-2");  // the peer answers lParam + 1
     EXPECT_EQ(peer.NextLine(), QStringLiteral("msg %1 16 -3").arg(instance));
@@ -66,7 +58,7 @@ TEST(Q31Msg, BroadcastsSendsAndCopiesToARunningWindow)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("device table");
     file.close();
-    const Outcome copied = RunQ31Msg({"--title", "Q-31", "--copydata", "7", path});
+    const q31::test::ProgramRun copied = RunQ31Msg({"--title", "Q-31", "--copydata", "7", path});
     EXPECT_EQ(copied.exitCode, 0);
     EXPECT_EQ(copied.out, "12");
     EXPECT_TRUE(peer.NextLine().startsWith("copy 7 0 12 "));
@@ -88,7 +80,7 @@ TEST(Q31Msg, NumbersAreDecimalOrHexNeverOctal)
 
 TEST(Q31Msg, HelpGivesTheGameEvents)
 {
-    const Outcome help = RunQ31Msg({"--help"});
+    const q31::test::ProgramRun help = RunQ31Msg({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* name : {"Game_Start", "Game_End", "Game_Kill", "Game_Death", "q31-msg Game_Start 0 3"})
         EXPECT_TRUE(help.out.contains(QLatin1String(name))) << name;

@@ -2,12 +2,12 @@
 // run against the local test server with simulated devices.
 #include "tools/q31ctl/update_commands.h"
 
+#include "tests/common/program_run.h"
 #include "tests/update/local_test_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace q31::ctl {
@@ -55,40 +55,26 @@ TEST(Q31ctlUpdateCommandLineTest, RefusesBadInputWithAReason)
     }
 }
 
-struct CtlRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-CtlRun RunQ31ctl(const QStringList& arguments)
+q31::test::ProgramRun RunQ31ctl(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(Q31CTL_BINARY), arguments);
-    CtlRun run;
-    if (!process.waitForFinished(kRunMs))
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return q31::test::RunProgram(QStringLiteral(Q31CTL_BINARY), arguments, kRunMs);
 }
 
 TEST(Q31ctlUpdateProcessTest, HttpPrintsCountErrorAndBody)
 {
     LocalTestServer server;
     ASSERT_TRUE(server.IsRunning());
-    const CtlRun ok = RunQ31ctl({QStringLiteral("http"), QStringLiteral("get"), server.Base() + QStringLiteral("/echo/ctl"),
+    const q31::test::ProgramRun ok = RunQ31ctl({QStringLiteral("http"), QStringLiteral("get"), server.Base() + QStringLiteral("/echo/ctl"),
                               QStringLiteral("--ca-file"), test::Certificates().authority});
-    EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     EXPECT_TRUE(ok.out.startsWith(QStringLiteral("stored "))) << ok.out.toStdString();
     EXPECT_TRUE(ok.out.contains(QStringLiteral("\nlast error 0\nstatus 200\n")));
     EXPECT_TRUE(ok.out.contains(QStringLiteral("\"method\": \"GET\"")));
 
-    const CtlRun refused = RunQ31ctl({QStringLiteral("http"), QStringLiteral("POST"),
+    const q31::test::ProgramRun refused = RunQ31ctl({QStringLiteral("http"), QStringLiteral("POST"),
                                    server.Base() + QStringLiteral("/echo/ctl"), QStringLiteral("--cap"),
                                    QStringLiteral("4")});
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.out.startsWith(QStringLiteral("stored 0\nlast error 10060 ("))) << refused.out.toStdString();
     EXPECT_TRUE(refused.out.endsWith(QStringLiteral("\nNO_L\n")));
     EXPECT_TRUE(refused.err.contains(QStringLiteral("certificate")));
@@ -99,10 +85,10 @@ TEST(Q31ctlUpdateProcessTest, UpdateCheckListsTheSimulatedDevices)
     LocalTestServer server;
     ASSERT_TRUE(server.IsRunning());
     const QByteArray answer = R"({"name":"FW","version":"0106","version_name":"V1.0.6","path":"p"})";
-    const CtlRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate"), QStringLiteral("--url"),
+    const q31::test::ProgramRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate"), QStringLiteral("--url"),
                                server.Base() + test::AnswerSegment(answer), QStringLiteral("--ca-file"),
                                test::Certificates().authority});
-    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
     const QJsonArray lines = report.value(QStringLiteral("lines")).toArray();
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
@@ -124,8 +110,8 @@ TEST(Q31ctlUpdateProcessTest, UpdateCheckListsTheSimulatedDevices)
 
 TEST(Q31ctlUpdateProcessTest, UpdateCheckWithoutAServiceSaysSoAndAsksNothing)
 {
-    const CtlRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate")});
-    EXPECT_EQ(run.status, 1);
+    const q31::test::ProgramRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate")});
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("No update service is configured"))) << run.err.toStdString();
@@ -136,10 +122,10 @@ TEST(Q31ctlUpdateProcessTest, UpdateCheckSaysWhyEveryAnswerFailed)
 {
     LocalTestServer server;
     ASSERT_TRUE(server.IsRunning());
-    const CtlRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate"), QStringLiteral("--url"),
+    const q31::test::ProgramRun run = RunQ31ctl({QStringLiteral("update-check"), QStringLiteral("--simulate"), QStringLiteral("--url"),
                                   server.Base() + test::AnswerSegment("<html>maintenance</html>"),
                                   QStringLiteral("--ca-file"), test::Certificates().authority});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("answered something unreadable"))) << run.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
     EXPECT_EQ(report.value(QStringLiteral("status")).toInt(), 2);
