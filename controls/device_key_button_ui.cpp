@@ -17,18 +17,31 @@ bool CDeviceKeyButtonUI::SetAttribute(const QString& name, const QString& value)
     const QString key = name.toLower();
     if (key == QLatin1String("lightimage")) {
         m_lightImage = value;
-        update();
+        Repaint();
         return true;
     }
     if (key == QLatin1String("keysetimage")) {
         m_keySetImage = value;
-        update();
+        Repaint();
         return true;
     }
     // Older layouts still carry a name colour; it is read and ignored.
     if (key == QLatin1String("gmnametextcolor"))
         return true;
     return CButtonUI::SetAttribute(name, value);
+}
+
+CSelectPanelUI* CDeviceKeyButtonUI::Panel() const
+{
+    return qobject_cast<CSelectPanelUI*>(parentWidget());
+}
+
+void CDeviceKeyButtonUI::Repaint()
+{
+    if (CSelectPanelUI* panel = Panel())
+        panel->KeyChanged(geometry());
+    else
+        update();
 }
 
 void CDeviceKeyButtonUI::SetLightOverlay(DWORD colour, int level, bool shown)
@@ -43,20 +56,51 @@ void CDeviceKeyButtonUI::SetKeySetBadgeHidden(bool hidden)
     if (m_keySetBadgeHidden == hidden)
         return;
     m_keySetBadgeHidden = hidden;
-    update();
+    Repaint();
 }
+
+namespace {
+
+// Most of what reaches a key may change its look: hover, a press, focus, a
+// font, an attribute, a timer ending a click. These never do.
+bool LeavesLookAlone(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::Paint:
+    case QEvent::HoverMove:
+    case QEvent::ToolTip:
+        return true;
+    case QEvent::MouseMove:
+        // Only a held button changes the pushed look as the pointer leaves or comes back.
+        return static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
+// Then the key's old place needs painting too.
+bool ChangesPlace(const QEvent& event)
+{
+    return event.type() == QEvent::Move || event.type() == QEvent::Resize;
+}
+
+}  // namespace
 
 bool CDeviceKeyButtonUI::event(QEvent* event)
 {
     if (q31::ui::ChangesLook(*event))
         m_light.Clear();
-    return CButtonUI::event(event);
+    const bool handled = CButtonUI::event(event);
+    // Qt's own repaints of the key are off on a panel (see CSelectPanelUI).
+    if (CSelectPanelUI* panel = Panel(); panel && !LeavesLookAlone(*event))
+        panel->KeyChanged(ChangesPlace(*event) ? panel->rect() : geometry());
+    return handled;
 }
 
 void CDeviceKeyButtonUI::paintEvent(QPaintEvent* event)
 {
     // A key on a select panel is drawn by the panel, with the panel's painter.
-    if (qobject_cast<const CSelectPanelUI*>(parentWidget()))
+    if (Panel())
         return;
     CButtonUI::paintEvent(event);
 }
@@ -71,13 +115,12 @@ void CDeviceKeyButtonUI::mouseDoubleClickEvent(QMouseEvent* event)
     setDown(true);
     if (CPaintManagerUI* manager = CPaintManagerUI::ForControl(this))
         manager->SendNotify(this, QStringLiteral("dbclick"));
-    update();
+    Repaint();
     event->accept();
 }
 
-void CDeviceKeyButtonUI::PaintStatusImage(QPainter& painter)
+void CDeviceKeyButtonUI::PaintOverlays(QPainter& painter)
 {
-    CButtonUI::PaintStatusImage(painter);
     if (m_lightShown)
         m_light.Paint(painter, rect(), m_lightImage, m_lightColour, m_lightLevel);
     if (!m_keySetBadgeHidden)

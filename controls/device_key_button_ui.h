@@ -4,9 +4,13 @@
 // and a key-set badge for a key whose assignment differs from its default.
 // Attributes: "lightimage", "keysetimage" (image strings) and
 // "gmnametextcolor" (accepted, no effect). Sends "dbclick" on a double click.
+// On a select panel the panel draws the key and the key's own update() does
+// nothing: whoever changes its look calls Repaint().
 #include "platform/win_types.h"
 #include "ui/button_ui.h"
 #include "ui/tinted_layer.h"
+
+class CSelectPanelUI;
 
 class CDeviceKeyButtonUI : public CButtonUI {
     Q_OBJECT
@@ -15,6 +19,9 @@ public:
 
     QString GetClass() const override { return QStringLiteral("DeviceKeyButton"); }
     bool SetAttribute(const QString& name, const QString& value) override;
+
+    // Through the panel it sits on, if any.
+    void Repaint() override;
 
     // colour: red | blue << 8 | green << 16; level 0-255. The caller repaints.
     void SetLightOverlay(DWORD colour, int level, bool shown);
@@ -31,9 +38,11 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void PaintStatusImage(QPainter& painter) override;
+    void PaintOverlays(QPainter& painter) override;
 
 private:
+    CSelectPanelUI* Panel() const;
+
     QString m_lightImage;
     CTintedLayer m_light;
     QString m_keySetImage;

@@ -3,6 +3,7 @@
 #include "controls/device_key_button_ui.h"
 #include "ui/paint_manager.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,7 +25,28 @@ bool CSelectPanelUI::event(QEvent* event)
     // polishes transparent; the backdrop keeps this one opaque regardless.
     if (type == QEvent::Polish || type == QEvent::StyleChange)
         setAttribute(Qt::WA_OpaquePaintEvent);
+    if (type == QEvent::ChildPolished)
+        TakeOverPaintingOf(static_cast<QChildEvent*>(event)->child());
+    if (type == QEvent::ChildRemoved)
+        KeyChanged(rect());
     return handled;
+}
+
+void CSelectPanelUI::KeyChanged(const QRect& area)
+{
+    m_facesStale = true;
+    update(area);
+}
+
+void CSelectPanelUI::TakeOverPaintingOf(QObject* child)
+{
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget)
+        return;
+    const bool drawnHere = qobject_cast<CDeviceKeyButtonUI*>(widget);
+    const bool emptySpacer = widget->metaObject() == &QWidget::staticMetaObject && widget->children().isEmpty();
+    if (drawnHere || emptySpacer)
+        widget->setUpdatesEnabled(false);
 }
 
 void CSelectPanelUI::mousePressEvent(QMouseEvent* event)
@@ -73,6 +95,13 @@ QList<CDeviceKeyButtonUI*> CSelectPanelUI::KeyButtons() const
     return findChildren<CDeviceKeyButtonUI*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+QList<CDeviceKeyButtonUI*> CSelectPanelUI::ShownKeyButtons() const
+{
+    QList<CDeviceKeyButtonUI*> keys = KeyButtons();
+    keys.removeIf([](const CDeviceKeyButtonUI* key) { return key->isHidden(); });
+    return keys;
+}
+
 void CSelectPanelUI::MarkKeyButtons()
 {
     for (CDeviceKeyButtonUI* button : KeyButtons()) {
@@ -81,16 +110,37 @@ void CSelectPanelUI::MarkKeyButtons()
     }
 }
 
+const QPixmap& CSelectPanelUI::Faces(const QList<CDeviceKeyButtonUI*>& keys)
+{
+    const QPixmap& backdrop = m_backdrop.Current(*this, [this](QPainter& own) { PaintBackground(own); });
+    if (!m_facesStale && backdrop.cacheKey() == m_facesBackdrop)
+        return m_faces;
+    m_faces = backdrop;
+    QPainter painter(&m_faces);
+    for (CDeviceKeyButtonUI* key : keys) {
+        painter.translate(key->geometry().topLeft());
+        key->PaintFace(painter);
+        painter.translate(-key->geometry().topLeft());
+    }
+    m_facesBackdrop = backdrop.cacheKey();
+    m_facesStale = false;
+    return m_faces;
+}
+
 void CSelectPanelUI::paintEvent(QPaintEvent* event)
 {
+    const QList<CDeviceKeyButtonUI*> keys = ShownKeyButtons();
+    const QPixmap& faces = Faces(keys);
     QPainter painter(this);
-    m_backdrop.Paint(painter, *this, [this](QPainter& own) { PaintBackground(own); });
-    for (CDeviceKeyButtonUI* button : KeyButtons()) {
-        const QRect area = button->geometry();
-        if (button->isHidden() || !event->region().intersects(area))
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, faces);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (CDeviceKeyButtonUI* key : keys) {
+        const QRect area = key->geometry();
+        if (!event->region().intersects(area))
             continue;
         painter.translate(area.topLeft());
-        button->PaintButton(painter);
+        key->PaintOverFace(painter);
         painter.translate(-area.topLeft());
     }
 }

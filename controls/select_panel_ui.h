@@ -1,13 +1,18 @@
 #pragma once
 // The container of a device page's key and light buttons. Dragging a rectangle
 // over it marks the key buttons it touches as selected and sends
-// "click_select_end"; a click without movement selects nothing. It draws the
-// key buttons it holds itself, with one painter, over a kept backdrop, and is
-// opaque: a live light preview repaints every key many times a second, and a
-// painter per key, or a repaint of every ancestor, costs more than its pixels.
+// "click_select_end"; a click without movement selects nothing.
+// A live light preview repaints every key many times a second while only the
+// lights change. So the panel draws its keys itself, with one painter: their
+// faces are kept, drawn once over a kept backdrop of what lies behind it, and
+// each picture copies them and draws the lights on top. It is opaque, so its
+// repaints do not repaint its ancestors. Qt's own repaints are off for its
+// keys and its empty spacer widgets, which would each get a paint event per
+// picture: a key tells the panel when its look changed (KeyChanged).
 #include "ui/backdrop.h"
 #include "ui/container_ui.h"
 
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 
@@ -21,6 +26,8 @@ public:
     QString GetClass() const override { return QStringLiteral("SelectPanel"); }
     // The rectangle of the last drag, kept after it ended; left <= right, top <= bottom.
     QRect GetSelectionRect() const { return m_selection; }
+    // A key's face changed (or its place, in area): the faces are drawn again.
+    void KeyChanged(const QRect& area);
 
 protected:
     bool event(QEvent* event) override;
@@ -30,8 +37,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void TakeOverPaintingOf(QObject* child);
     void MarkKeyButtons();
     QList<CDeviceKeyButtonUI*> KeyButtons() const;
+    QList<CDeviceKeyButtonUI*> ShownKeyButtons() const;
+    const QPixmap& Faces(const QList<CDeviceKeyButtonUI*>& keys);
 
     bool m_pressed = false;
     bool m_dragging = false;
@@ -39,4 +49,8 @@ private:
     QPoint m_current;
     QRect m_selection;
     CBackdrop m_backdrop;
+    // The backdrop with every shown key's face on it.
+    QPixmap m_faces;
+    qint64 m_facesBackdrop = 0;
+    bool m_facesStale = true;
 };

@@ -35,17 +35,14 @@ CBackdrop::Place CBackdrop::PlaceOf(const QWidget& widget)
     return place;
 }
 
-void CBackdrop::Paint(QPainter& painter, QWidget& widget, const std::function<void(QPainter&)>& paintOwn)
+const QPixmap& CBackdrop::Current(QWidget& widget, const std::function<void(QPainter&)>& paintOwn)
 {
     const Place place = PlaceOf(widget);
     if (m_pixmap.isNull() || !(place == m_place)) {
         Draw(widget, paintOwn);
         m_place = place;
     }
-    const QPainter::CompositionMode mode = painter.compositionMode();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(0, 0, m_pixmap);
-    painter.setCompositionMode(mode);
+    return m_pixmap;
 }
 
 void CBackdrop::Draw(QWidget& widget, const std::function<void(QPainter&)>& paintOwn)

@@ -17,10 +17,11 @@ class QWidget;
 
 class CBackdrop {
 public:
-    // Paints the backdrop of `widget` through a painter on the widget; draws it
-    // first when the widget moved, something around it was resized, or it was
-    // cleared. paintOwn paints the widget's own background over its ancestors'.
-    void Paint(QPainter& painter, QWidget& widget, const std::function<void(QPainter&)>& paintOwn);
+    // The backdrop of `widget`, to be drawn at its top left; drawn anew, with a
+    // new cacheKey(), when the widget moved, something around it was resized,
+    // or it was cleared. paintOwn paints the widget's own background over its
+    // ancestors'.
+    const QPixmap& Current(QWidget& widget, const std::function<void(QPainter&)>& paintOwn);
     // The widget's look or its ancestors' changed: the next paint draws it again.
     void Clear() { m_pixmap = QPixmap(); }
     // A control changed its background: every backdrop is drawn again, since

@@ -16,7 +16,7 @@ bool CButtonUI::SetAttribute(const QString& name, const QString& value)
 {
     const QString key = name.toLower();
     if (m_look.SetAttribute(key, value)) {
-        update();
+        Repaint();
         return true;
     }
     QString* images[] = {&m_normalImage, &m_hotImage, &m_pushedImage, &m_focusedImage,
@@ -26,13 +26,13 @@ bool CButtonUI::SetAttribute(const QString& name, const QString& value)
     for (int i = 0; i < int(std::size(names)); ++i) {
         if (key == QLatin1String(names[i])) {
             *images[i] = value;
-            update();
+            Repaint();
             return true;
         }
     }
     if (key == QLatin1String("textcolor")) {
         m_textColour = q31::ui::ParseColourValue(value).value_or(0);
-        update();
+        Repaint();
         return true;
     }
     return false;
@@ -41,13 +41,13 @@ bool CButtonUI::SetAttribute(const QString& name, const QString& value)
 void CButtonUI::SetBkColor(DWORD colour)
 {
     m_look.SetBkColor(colour);
-    update();
+    Repaint();
 }
 
 void CButtonUI::SetForeImage(const QString& image)
 {
     m_foreImage = image;
-    update();
+    Repaint();
 }
 
 bool CButtonUI::event(QEvent* event)
@@ -107,15 +107,28 @@ void CButtonUI::paintEvent(QPaintEvent*)
 
 void CButtonUI::PaintButton(QPainter& painter)
 {
-    if (!DrawsItself()) {
+    PaintFace(painter);
+    PaintOverFace(painter);
+}
+
+void CButtonUI::PaintFace(QPainter& painter)
+{
+    if (DrawsItself()) {
+        PaintBkColor(painter);
+    } else {
         QStyleOptionButton option;
         initStyleOption(&option);
         m_themeFace.Paint(painter, *this, option);
-        PaintStatusImage(painter);
-        return;
     }
-    PaintBkColor(painter);
     PaintStatusImage(painter);
+}
+
+void CButtonUI::PaintOverFace(QPainter& painter)
+{
+    PaintOverlays(painter);
+    // The theme's face carries its text and focus already.
+    if (!DrawsItself())
+        return;
     PaintText(painter);
     if (hasFocus())
         PaintFocusFrame(painter, rect());

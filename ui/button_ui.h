@@ -23,8 +23,14 @@ public:
     DWORD GetBkColor() const { return m_look.GetBkColor(); }
     void SetForeImage(const QString& image);
     QString GetForeImage() const { return m_foreImage; }
-    // Draws the button with a painter whose origin is the button's top left.
+    // Draws the button again: itself, or through whatever draws it for it.
+    virtual void Repaint() { update(); }
+    // Draws the button with a painter whose origin is the button's top left:
+    // its face, then what lies over the face. The face stays while overlays
+    // such as lights change, so whoever draws many buttons can keep it.
     void PaintButton(QPainter& painter);
+    void PaintFace(QPainter& painter);
+    void PaintOverFace(QPainter& painter);
 
 protected:
     bool event(QEvent* event) override;
@@ -32,6 +38,8 @@ protected:
     virtual void PaintBkColor(QPainter& painter);
     // The state's image, then the fore image.
     virtual void PaintStatusImage(QPainter& painter);
+    // Over the face and under the text (lights, badges); nothing by default.
+    virtual void PaintOverlays(QPainter&) {}
     virtual void PaintText(QPainter& painter);
     // The state image for the current state; options add their selected images.
     virtual QString StateImage() const;

@@ -55,7 +55,7 @@ void CHalvorinKeyboardDevice::ShowKeyCaptions()
         ShowCaption(*button, *caption);
         ShowKeyFunction(*button, ownName, *caption);
         button->SetKeySetBadgeHidden(m_keys[i].current == m_keys[i].factory);
-        button->update();
+        button->Repaint();
     }
 }
 

@@ -166,7 +166,7 @@ void CHalvorinMouseDevice::ShowKeyCaptions()
         const QString name = texts.GetText(QString::fromLatin1(kButtonNameKeys[i]));
         ShowKeyFunction(*button, name, *caption);
         button->SetKeySetBadgeHidden(ownFunction);
-        button->update();
+        button->Repaint();
         ShowKeyInfoRow(i, name, *caption, button->isVisibleTo(this));
     }
 }

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,21 @@ TEST_F(SelectPanelBackdropTest, PaintsTheLightsOfItsKeysAndNoHiddenKey)
     EXPECT_EQ(Key(), QColor(Qt::red));
 }
 
+TEST_F(SelectPanelBackdropTest, KeepsAKeysFaceOnlyUntilItChanges)
+{
+    ASSERT_EQ(Key(), QColor(Qt::blue));
+    key->SetBkColor(0xFF00FF00);
+    EXPECT_EQ(Key(), QColor(Qt::green));
+    key->hide();
+    EXPECT_EQ(Key(), QColor(Qt::red));
+    key->show();
+    EXPECT_EQ(Key(), QColor(Qt::green));
+    // Moved away, the key leaves the backdrop behind at its old place.
+    key->move(60, 10);
+    EXPECT_EQ(Key(), QColor(Qt::red));
+    EXPECT_EQ(Render(&window).pixelColor(panel->geometry().topLeft() + QPoint(70, 20)), QColor(Qt::green));
+}
+
 TEST_F(SelectPanelBackdropTest, FollowsChangesBehindIt)
 {
     ASSERT_EQ(Behind(), QColor(Qt::red));
@@ -233,6 +250,118 @@ TEST_F(SelectPanelBackdropTest, FollowsItsPlaceOverAnAncestorThatDiffersFromPlac
     EXPECT_EQ(Behind(), QColor(Qt::yellow));
     split->resize(200, 120);
     EXPECT_EQ(Behind(), QColor(Qt::cyan));
+}
+
+}  // namespace
+}  // namespace q31::test
+
+namespace q31::test {
+namespace {
+
+// Records the paint events its widgets get: the panel's regions, and whether anyone else was painted.
+class PaintRecorder : public QObject {
+public:
+    QWidget* panel = nullptr;
+    QRegion panelRegion;
+    int othersPainted = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == panel)
+            panelRegion += static_cast<QPaintEvent*>(event)->region();
+        else
+            ++othersPainted;
+        return false;
+    }
+};
+
+// On show, as a person sees it: the panel draws its keys, Qt paints neither
+// them nor its empty spacers, and every change of a key still reaches the screen.
+class SelectPanelRepaintTest : public ::testing::Test {
+protected:
+    SelectPanelRepaintTest()
+    {
+        window.resize(200, 100);
+        panel = new CSelectPanelUI(&window);
+        panel->setGeometry(10, 10, 180, 80);
+        key = new CDeviceKeyButtonUI(panel);
+        key->setGeometry(10, 10, 40, 30);
+        spacer = new QWidget(panel);
+        spacer->setGeometry(60, 10, 40, 30);
+        other = new CDeviceKeyButtonUI(panel);
+        other->setGeometry(110, 10, 40, 30);
+        recorder.panel = panel;
+        for (QWidget* watched : {static_cast<QWidget*>(panel), static_cast<QWidget*>(key), spacer,
+                                 static_cast<QWidget*>(other)})
+            watched->installEventFilter(&recorder);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Settle();
+    }
+    // Lets the window paint what was asked, then starts recording afresh.
+    void Settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        recorder.panelRegion = QRegion();
+        recorder.othersPainted = 0;
+    }
+    // True when the panel painted the key's area and no more than the keys' row.
+    bool KeyRepainted()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const bool repainted = recorder.panelRegion.contains(key->geometry()) &&
+                               !recorder.panelRegion.intersects(other->geometry());
+        Settle();
+        return repainted;
+    }
+
+    QWidget window;
+    CSelectPanelUI* panel = nullptr;
+    CDeviceKeyButtonUI* key = nullptr;
+    QWidget* spacer = nullptr;
+    CDeviceKeyButtonUI* other = nullptr;
+    PaintRecorder recorder;
+};
+
+TEST_F(SelectPanelRepaintTest, APictureOfThePanelPaintsOnlyThePanel)
+{
+    panel->update();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.panelRegion, QRegion(panel->rect()));
+    EXPECT_EQ(recorder.othersPainted, 0);
+}
+
+TEST_F(SelectPanelRepaintTest, EveryChangeOfAKeyRepaintsItThroughThePanel)
+{
+    key->SetKeySetBadgeHidden(false);
+    EXPECT_TRUE(KeyRepainted()) << "badge";
+    key->setText(QStringLiteral("F5"));
+    key->Repaint();
+    EXPECT_TRUE(KeyRepainted()) << "caption";
+    key->setEnabled(false);
+    EXPECT_TRUE(KeyRepainted()) << "disabled";
+    key->setEnabled(true);
+    // From outside the key: an earlier test may have left the pointer there, or a button held.
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::mouseMove(&window, QPoint(1, 1));
+    Settle();
+    QTest::mouseMove(&window, panel->mapTo(&window, key->geometry().center()));
+    EXPECT_TRUE(KeyRepainted()) << "pointer over it";
+    QTest::mousePress(key, Qt::LeftButton);
+    EXPECT_TRUE(KeyRepainted()) << "pressed";
+    QTest::mouseRelease(key, Qt::LeftButton);
+    EXPECT_TRUE(KeyRepainted()) << "released";
+    key->setProperty("textcolor", QStringLiteral("#ff0000"));
+    EXPECT_TRUE(KeyRepainted()) << "attribute";
+    key->hide();
+    EXPECT_TRUE(KeyRepainted()) << "hidden";
+    EXPECT_EQ(recorder.othersPainted, 0);
 }
 
 }  // namespace
