@@ -6,6 +6,7 @@
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -110,14 +111,15 @@ void CSelectPanelUI::MarkKeyButtons()
     }
 }
 
-const QPixmap& CSelectPanelUI::Faces(const QList<CDeviceKeyButtonUI*>& keys)
+const QImage& CSelectPanelUI::Faces(QImage::Format format)
 {
     const QPixmap& backdrop = m_backdrop.Current(*this, [this](QPainter& own) { PaintBackground(own); });
-    if (!m_facesStale && backdrop.cacheKey() == m_facesBackdrop)
+    if (!m_facesStale && backdrop.cacheKey() == m_facesBackdrop && m_faces.format() == format)
         return m_faces;
-    m_faces = backdrop;
+    m_shownKeys = ShownKeyButtons();
+    m_faces = backdrop.toImage().convertToFormat(format);
     QPainter painter(&m_faces);
-    for (CDeviceKeyButtonUI* key : keys) {
+    for (CDeviceKeyButtonUI* key : m_shownKeys) {
         painter.translate(key->geometry().topLeft());
         key->PaintFace(painter);
         painter.translate(-key->geometry().topLeft());
@@ -127,15 +129,28 @@ const QPixmap& CSelectPanelUI::Faces(const QList<CDeviceKeyButtonUI*>& keys)
     return m_faces;
 }
 
+namespace {
+
+// The format of the surface a painter draws on, where it is an image (a
+// window's backing store): a kept image in it is drawn by a plain copy.
+QImage::Format SurfaceFormat(QPainter& painter)
+{
+    const QPaintDevice* surface = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (surface && surface->devType() == QInternal::Image)
+        return static_cast<const QImage*>(surface)->format();
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
 void CSelectPanelUI::paintEvent(QPaintEvent* event)
 {
-    const QList<CDeviceKeyButtonUI*> keys = ShownKeyButtons();
-    const QPixmap& faces = Faces(keys);
     QPainter painter(this);
+    const QImage& faces = Faces(SurfaceFormat(painter));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(0, 0, faces);
+    painter.drawImage(0, 0, faces);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (CDeviceKeyButtonUI* key : keys) {
+    for (CDeviceKeyButtonUI* key : m_shownKeys) {
         const QRect area = key->geometry();
         if (!event->region().intersects(area))
             continue;

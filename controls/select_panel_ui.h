@@ -12,7 +12,7 @@
 #include "ui/backdrop.h"
 #include "ui/container_ui.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 
@@ -41,7 +41,8 @@ private:
     void MarkKeyButtons();
     QList<CDeviceKeyButtonUI*> KeyButtons() const;
     QList<CDeviceKeyButtonUI*> ShownKeyButtons() const;
-    const QPixmap& Faces(const QList<CDeviceKeyButtonUI*>& keys);
+    // Drawn again, with the list of shown keys, after a key changed.
+    const QImage& Faces(QImage::Format format);
 
     bool m_pressed = false;
     bool m_dragging = false;
@@ -50,7 +51,8 @@ private:
     QRect m_selection;
     CBackdrop m_backdrop;
     // The backdrop with every shown key's face on it.
-    QPixmap m_faces;
+    QImage m_faces;
+    QList<CDeviceKeyButtonUI*> m_shownKeys;
     qint64 m_facesBackdrop = 0;
     bool m_facesStale = true;
 };

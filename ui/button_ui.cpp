@@ -79,7 +79,13 @@ void CButtonUI::PinStyleIconSize()
 
 bool CButtonUI::DrawsItself() const
 {
-    return !m_look.IsEmpty() || !StateImage().isEmpty();
+    if (!m_look.IsEmpty())
+        return true;
+    // Asked on every paint; without state images there is no need to ask for
+    // the state, and asking for focus walks up to the window.
+    const bool stateImages = !m_normalImage.isEmpty() || !m_hotImage.isEmpty() || !m_pushedImage.isEmpty() ||
+                             !m_focusedImage.isEmpty() || !m_disabledImage.isEmpty();
+    return stateImages && !StateImage().isEmpty();
 }
 
 namespace {
