@@ -108,11 +108,6 @@ void PaintFocusFrame(QPainter& painter, const QRect& area)
 void CButtonUI::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintButton(painter);
-}
-
-void CButtonUI::PaintButton(QPainter& painter)
-{
     PaintFace(painter);
     PaintOverFace(painter);
 }

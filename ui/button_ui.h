@@ -25,10 +25,10 @@ public:
     QString GetForeImage() const { return m_foreImage; }
     // Draws the button again: itself, or through whatever draws it for it.
     virtual void Repaint() { update(); }
-    // Draws the button with a painter whose origin is the button's top left:
-    // its face, then what lies over the face. The face stays while overlays
-    // such as lights change, so whoever draws many buttons can keep it.
-    void PaintButton(QPainter& painter);
+    // The button as its paint event draws it, with a painter whose origin is
+    // its top left: the face, then what lies over the face. The face stays
+    // while overlays such as lights change, so whoever draws many buttons can
+    // keep it.
     void PaintFace(QPainter& painter);
     void PaintOverFace(QPainter& painter);
 
