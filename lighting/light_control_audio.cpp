@@ -70,10 +70,8 @@ void CLightControlUI::ShowAudioColour(std::uint8_t red, std::uint8_t green, std:
         const QSignalBlocker quiet(palette);
         palette->SetSelectColor(argb);
     }
-    if (auto* button = ChildAs<CButtonUI>("deng_audiocolordp_btn")) {
+    if (auto* button = ChildAs<CButtonUI>("deng_audiocolordp_btn"))
         button->SetBkColor(argb);
-        button->update();
-    }
 }
 
 std::array<DWORD, 3> CLightControlUI::GetAudioLightInfo(bool takeColour)

@@ -211,10 +211,8 @@ DWORD CLightControlUI::GetPaletteColour() const
 
 void CLightControlUI::ShowColourButton(DWORD argb)
 {
-    if (auto* button = ChildAs<CButtonUI>("deng_colordp_btn")) {
+    if (auto* button = ChildAs<CButtonUI>("deng_colordp_btn"))
         button->SetBkColor(argb);
-        button->update();
-    }
 }
 
 DWORD CLightControlUI::GetSwatchColour(int number) const
